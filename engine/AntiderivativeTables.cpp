@@ -1,0 +1,68 @@
+#include "AntiderivativeTables.h"
+
+#include "TransferCurves.h"
+
+#include <algorithm>
+
+void AntiderivativeTable::build (int type, int variant) noexcept
+{
+    // The sum is kept in double so that 8192 small steps do not lose the curve's detail;
+    // each entry and each midpoint is rounded to float exactly as the audio path reads them.
+    constexpr double dx = step;
+    double sum = 0.0;
+    double previous = lowerEdge;
+    values[0] = 0.0f;
+
+    for (int i = 1; i <= numSteps; ++i)
+    {
+        const double xi = i * dx + lowerEdge;
+        const auto mid = static_cast<float> ((xi + previous) * 0.5);
+        sum += static_cast<double> (applyShaper (type, variant, mid)) * dx;
+        values[(size_t) i] = static_cast<float> (sum);
+        previous = xi;
+    }
+
+    shapeAtMin = applyShaper (type, variant, lowerEdge);
+    shapeAtMax = applyShaper (type, variant, upperEdge);
+}
+
+namespace
+{
+constexpr std::array<int, AntiderivativeTables::numTypes> variantCounts { 4, 2, 6, 3, 3, 3 };
+
+constexpr int firstTableOf (int type) noexcept
+{
+    int index = 0;
+    for (int t = 0; t < type; ++t)
+        index += variantCounts[(size_t) t];
+    return index;
+}
+
+constexpr int totalTables = firstTableOf (AntiderivativeTables::numTypes);
+
+/** Built in place inside static storage: the set is far too large for a stack temporary. */
+struct TableStore
+{
+    TableStore() noexcept
+    {
+        for (int type = 0; type < AntiderivativeTables::numTypes; ++type)
+            for (int v = 0; v < variantCounts[(size_t) type]; ++v)
+                tables[(size_t) (firstTableOf (type) + v)].build (type, v);
+    }
+
+    std::array<AntiderivativeTable, totalTables> tables;
+};
+} // namespace
+
+const AntiderivativeTable* AntiderivativeTables::forType (int type) noexcept
+{
+    static_assert (totalTables == 21);
+    static const TableStore store;   // thread-safe one-time construction
+    const auto t = std::clamp (type, 0, numTypes - 1);
+    return store.tables.data() + firstTableOf (t);
+}
+
+int AntiderivativeTables::numVariants (int type) noexcept
+{
+    return variantCounts[(size_t) std::clamp (type, 0, numTypes - 1)];
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "AntiderivativeTables.h"
+#include "BiquadCascade.h"
+#include "TransferCurves.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+
+/** One distortion stage: splits off the band between its two edges, drives it into the
+    transfer curve of its (type, variant) with first-order antiderivative anti-aliasing and
+    mixes the shaped band back in place of the clean one, then applies the output gain.
+
+    The stage is a plain single-threaded object. The engine owns the cross-thread hand-over
+    and only ever touches a stage from the thread that processes it (or from prepare, which
+    the host never runs concurrently with processing).
+*/
+class DistortionModule
+{
+public:
+    static constexpr int maxChannels = 2;
+    static constexpr double rampSeconds = 0.02;
+    static constexpr float midpointThreshold = 1.0e-4f;
+
+    DistortionModule() noexcept;
+
+    /** Sets the distortion type (0..5). The engine does this once, at construction. */
+    void setType (int newType) noexcept;
+
+    void prepare (const juce::dsp::ProcessSpec& spec);
+
+    /** Processes the first one or two channels of the block in place. */
+    void process (juce::dsp::AudioBlock<float>& block) noexcept;
+
+    /** Clears the filter, cascade and anti-aliasing states and lets the smoothed values jump
+        to their targets, as a fresh prepare at the same rate would. Allocation-free. */
+    void reset() noexcept;
+
+    /** Retunes the band filters to the stored edges; nothing before prepare. */
+    void updateBandFilters() noexcept;
+
+    /** Points the stage at the shared antiderivative table of its (type, variant). */
+    void buildAntiderivativeTable() noexcept;
+
+    /** Stores the variant as given (the engine clamps it) and, once prepared, selects its table. */
+    void setVariant (int newVariant) noexcept;
+
+    /** Stores the band edges as given (the engine clamps them) and retunes once prepared. */
+    void setBand (float lowHz, float highHz) noexcept;
+
+    int getType() const noexcept                    { return type; }
+    int getVariant() const noexcept                 { return variant; }
+    float getBandLow() const noexcept               { return bandLow; }
+    float getBandHigh() const noexcept              { return bandHigh; }
+    double getSampleRate() const noexcept           { return sampleRate; }
+    bool isPrepared() const noexcept                { return prepared; }
+    const AntiderivativeTable& getAntiderivativeTable() const noexcept { return *antiderivative; }
+    const BiquadCascade& getTapeCascade (int channel) const noexcept   { return tapeCascade[(size_t) channel]; }
+    bool usesTapeCascade() const noexcept           { return type == 1 && variant == 1; }
+
+    /** The stage's curve at x: the same selection the antiderivative table was built from. */
+    float curve (float x) const noexcept            { return shaper (x); }
+
+    juce::SmoothedValue<float> driveGain { 1.0f };
+    juce::SmoothedValue<float> mix { 0.0f };
+    juce::SmoothedValue<float> outputGain { 1.0f };
+
+private:
+    template <int numCh, bool withCascade, bool ramping, bool dry>
+    void processFrames (float* const* channels, int numSamples) noexcept;
+
+    void selectCurve() noexcept;
+
+    int type = 0;
+    int variant = 0;
+    juce::dsp::LinkwitzRileyFilter<float> bandLowFilter;
+    juce::dsp::LinkwitzRileyFilter<float> bandHighFilter;
+    std::array<BiquadCascade, maxChannels> tapeCascade {};
+    double sampleRate = 44100.0;
+    float bandLow = 20.0f;
+    float bandHigh = 20000.0f;
+    bool prepared = false;
+    int preparedChannels = 0;
+    const AntiderivativeTable* typeTables = nullptr;   // shared, read-only
+    const AntiderivativeTable* antiderivative = nullptr;
+    ShaperFunction shaper = nullptr;
+    std::array<float, maxChannels> lastInput {};
+};
