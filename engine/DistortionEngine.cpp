@@ -238,9 +238,7 @@ void DistortionEngine::prepare (double newSampleRate, int newBlockSize, int newN
     toneLowShelf.prepare (spec);
     toneHighShelf.prepare (spec);
 
-    dcBlockerCoeff = static_cast<float> (1.0 - 62.83185307179586 / rate);
-    dcLastInput = {};
-    dcLastOutput = {};
+    dcBlocker.prepare (rate);
 
     applyFilterSettings (true);
 
@@ -420,7 +418,7 @@ void DistortionEngine::processChunk (juce::dsp::AudioBlock<float>& block) noexce
 
     toneLowShelf.process (context);
     toneHighShelf.process (context);
-    applyDcBlocker (block);
+    dcBlocker.process (block);
 }
 
 void DistortionEngine::runStages (juce::dsp::AudioBlock<float>& block) noexcept
@@ -429,29 +427,4 @@ void DistortionEngine::runStages (juce::dsp::AudioBlock<float>& block) noexcept
 
     for (auto& stage : stageSets[(size_t) factorIndex (activeFactor)])
         stage.process (stageBlock);
-}
-
-void DistortionEngine::applyDcBlocker (juce::dsp::AudioBlock<float>& block) noexcept
-{
-    const auto channels = juce::jmin ((int) block.getNumChannels(), 2);
-    const auto numSamples = (int) block.getNumSamples();
-    const auto r = dcBlockerCoeff;
-
-    for (int ch = 0; ch < channels; ++ch)
-    {
-        auto* samples = block.getChannelPointer ((size_t) ch);
-        auto x1 = dcLastInput[(size_t) ch];
-        auto y1 = dcLastOutput[(size_t) ch];
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto x = samples[i];
-            y1 = r * y1 + (x - x1);
-            x1 = x;
-            samples[i] = y1;
-        }
-
-        dcLastInput[(size_t) ch] = x1;
-        dcLastOutput[(size_t) ch] = y1;
-    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DcBlocker.h"
 #include "DistortionModule.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -109,7 +110,7 @@ public:
     const juce::dsp::IIR::Coefficients<float>& getToneHighShelf() const noexcept  { return *toneHighShelf.state; }
     float getLowCutFilterFrequency() const noexcept  { return lowCutFilter.getCutoffFrequency(); }
     float getHighCutFilterFrequency() const noexcept { return highCutFilter.getCutoffFrequency(); }
-    float getDcBlockerCoeff() const noexcept         { return dcBlockerCoeff; }
+    float getDcBlockerCoeff() const noexcept         { return dcBlocker.getCoefficient(); }
 
 private:
     using Shelf = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>>;
@@ -135,7 +136,6 @@ private:
     void syncStage (DistortionModule& stage, const StageControls& controls, double rate) noexcept;
     void processChunk (juce::dsp::AudioBlock<float>& block) noexcept;
     void runStages (juce::dsp::AudioBlock<float>& block) noexcept;
-    void applyDcBlocker (juce::dsp::AudioBlock<float>& block) noexcept;
     void designFocusShelf (float focusPercent) noexcept;
     void designToneShelves (float tonePercent) noexcept;
     float limitCutoff (float hz) const noexcept;
@@ -155,9 +155,6 @@ private:
     int blockSize = 512;
     int numChannels = 2;
     double preparedRate = 44100.0;
-    float dcBlockerCoeff = 0.9995f;
-    std::array<float, 2> dcLastInput {};
-    std::array<float, 2> dcLastOutput {};
     int activeFactor = 2;
     float appliedLowCut = 0.0f, appliedHighCut = 0.0f, appliedTone = 0.0f, appliedFocus = 0.0f;
 
@@ -169,4 +166,5 @@ private:
     std::unique_ptr<juce::dsp::Oversampling<float>> oversampler2x;
     std::unique_ptr<juce::dsp::Oversampling<float>> oversampler4x;
     std::array<StageSet, numFactors> stageSets;
+    DcBlocker dcBlocker;
 };

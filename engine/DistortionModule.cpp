@@ -172,10 +172,8 @@ void DistortionModule::processFrames (float* const* channels, int numSamples) no
             }
             else
             {
-                const auto fu = table.lookup (u);
-                const auto diff = u - x1[ch];
-                const auto y = std::abs (diff) > midpointThreshold ? (fu - fx1[ch]) / diff
-                                                                   : curveAt ((x1[ch] + u) * 0.5f);
+                float fu;
+                const auto y = shapeSample (table, curveAt, u, x1[ch], fx1[ch], fu);
                 x1[ch] = u;
                 fx1[ch] = fu;
                 channels[ch][i] = (x + (y - band) * m) * g;

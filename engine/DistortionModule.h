@@ -7,6 +7,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <cmath>
 
 /** One distortion stage: splits off the band between its two edges, drives it into the
     transfer curve of its (type, variant) with first-order antiderivative anti-aliasing and
@@ -61,6 +62,24 @@ public:
 
     /** The stage's curve at x: the same selection the antiderivative table was built from. */
     float curve (float x) const noexcept            { return shaper (x); }
+
+    /** First-order antiderivative anti-aliasing of the driven sample u after x1, given
+        fx1 = F(x1); also returns F(u) in fu for the next sample. Differences of at most
+        1e-4 (and NaN) fall back to the curve at the midpoint. */
+    static float shapeSample (const AntiderivativeTable& table, ShaperFunction curve,
+                              float u, float x1, float fx1, float& fu) noexcept
+    {
+        fu = table.lookup (u);
+        const auto diff = u - x1;
+        return std::abs (diff) > midpointThreshold ? (fu - fx1) / diff
+                                                   : curve ((x1 + u) * 0.5f);
+    }
+
+    static float shapeSample (const AntiderivativeTable& table, ShaperFunction curve, float u, float x1) noexcept
+    {
+        float fu;
+        return shapeSample (table, curve, u, x1, table.lookup (x1), fu);
+    }
 
     juce::SmoothedValue<float> driveGain { 1.0f };
     juce::SmoothedValue<float> mix { 0.0f };
