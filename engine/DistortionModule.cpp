@@ -129,10 +129,10 @@ void DistortionModule::processFrames (float* const* channels, int numSamples) no
     const auto& table = *antiderivative;
     const auto curveAt = shaper;
 
-    float x1[numCh], fx1[numCh];
-    for (int ch = 0; ch < numCh; ++ch)
+    std::array<float, (size_t) numCh> x1 {}, fx1 {};
+    for (size_t ch = 0; ch < (size_t) numCh; ++ch)
     {
-        x1[ch] = lastInput[(size_t) ch];
+        x1[ch] = lastInput[ch];
         fx1[ch] = table.lookup (x1[ch]);   // F(x1) is carried from sample to sample
     }
 
@@ -149,17 +149,17 @@ void DistortionModule::processFrames (float* const* channels, int numSamples) no
             g = outputGain.getNextValue();
         }
 
-        for (int ch = 0; ch < numCh; ++ch)
+        for (size_t ch = 0; ch < (size_t) numCh; ++ch)
         {
             const auto x = channels[ch][i];
 
             float low, high, band, rest;
-            bandLowFilter.processSample (ch, x, low, high);
-            bandHighFilter.processSample (ch, high, band, rest);
+            bandLowFilter.processSample ((int) ch, x, low, high);
+            bandHighFilter.processSample ((int) ch, high, band, rest);
 
             auto u = band;
             if constexpr (withCascade)
-                u = static_cast<float> (tapeCascade[(size_t) ch].processSample (static_cast<double> (band)));
+                u = static_cast<float> (tapeCascade[ch].processSample (static_cast<double> (band)));
 
             u *= d;
 
@@ -181,6 +181,6 @@ void DistortionModule::processFrames (float* const* channels, int numSamples) no
         }
     }
 
-    for (int ch = 0; ch < numCh; ++ch)
-        lastInput[(size_t) ch] = x1[ch];
+    for (size_t ch = 0; ch < (size_t) numCh; ++ch)
+        lastInput[ch] = x1[ch];
 }

@@ -134,10 +134,59 @@ bool QZPyrelithAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout
 
 void QZPyrelithAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
-    juce::ignoreUnused (parameterID, newValue);
+    // Runs on whatever thread changed the parameter, the audio thread included: every engine
+    // setter called here only stores atomics (see DistortionEngine).
+    if (! prepared.load())
+        return;
+
+    const auto& r = routes;
+
+    if (parameterID == r.lowCut)          { engine.setLowCut (newValue); return; }
+    if (parameterID == r.highCut)         { engine.setHighCut (newValue); return; }
+    if (parameterID == r.tone)            { engine.setTone (newValue); return; }
+    if (parameterID == r.focus)           { engine.setFocus (newValue); return; }
+    if (parameterID == r.oversample)      { engine.setOversampling (juce::roundToInt (newValue)); return; }
+
+    for (int i = 0; i < (int) r.stages.size(); ++i)
+    {
+        const auto& s = r.stages[(size_t) i];
+
+        if (parameterID == s.drive)       { engine.setModuleDrive (i, newValue); return; }
+        if (parameterID == s.mix)         { engine.setModuleMix (i, newValue * 0.01f); return; }
+        if (parameterID == s.out)         { engine.setModuleOutput (i, newValue); return; }
+        if (parameterID == s.var)         { engine.setModuleVariant (i, juce::roundToInt (newValue)); return; }
+        if (parameterID == s.lo || parameterID == s.hi) { applyModuleBand (i); return; }
+    }
 }
 
-void QZPyrelithAudioProcessor::updateDspFromParameters() {}
+// Both edges come from the parameter state, whichever one moved, so the engine always gets
+// a consistent pair.
+void QZPyrelithAudioProcessor::applyModuleBand (int stageIndex) noexcept
+{
+    const auto& s = routes.stages[(size_t) stageIndex];
+    engine.setModuleBand (stageIndex, s.loValue->load(), s.hiValue->load());
+}
+
+void QZPyrelithAudioProcessor::updateDspFromParameters()
+{
+    const auto& r = routes;
+
+    engine.setLowCut (r.lowCutValue->load());
+    engine.setHighCut (r.highCutValue->load());
+    engine.setTone (r.toneValue->load());
+    engine.setFocus (r.focusValue->load());
+    engine.setOversampling (juce::roundToInt (r.oversampleValue->load()));
+
+    for (int i = 0; i < (int) r.stages.size(); ++i)
+    {
+        const auto& s = r.stages[(size_t) i];
+        engine.setModuleDrive (i, s.driveValue->load());
+        engine.setModuleMix (i, s.mixValue->load() * 0.01f);
+        engine.setModuleOutput (i, s.outValue->load());
+        applyModuleBand (i);
+        engine.setModuleVariant (i, juce::roundToInt (s.varValue->load()));
+    }
+}
 
 // JUCE's format wrappers create every instance through this entry point.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

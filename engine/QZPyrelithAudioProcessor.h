@@ -2,6 +2,7 @@
 
 #include "DistortionEngine.h"
 #include "MidiLearnManager.h"
+#include "ParameterRoutes.h"
 #include "SpectrumAnalyser.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -57,6 +58,9 @@ public:
 private:
     void updateMeters (const juce::AudioBuffer<float>& buffer) noexcept;
     void feedAnalyser (const juce::AudioBuffer<float>& buffer) noexcept;
+    void applyModuleBand (int stageIndex) noexcept;
+
+    const ParameterRoutes routes { parameters };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QZPyrelithAudioProcessor)
 };

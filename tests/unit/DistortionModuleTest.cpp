@@ -1,0 +1,264 @@
+#include "DistortionModule.h"
+#include "ParameterIds.h"
+#include "unit/TestSignals.h"
+
+#include <gtest/gtest.h>
+
+using pyrelith::test::makeNoise;
+
+namespace
+{
+juce::dsp::ProcessSpec specAt (double rate, int channels = 2, int block = 512)
+{
+    return { rate, (juce::uint32) block, (juce::uint32) channels };
+}
+
+void process (DistortionModule& stage, juce::AudioBuffer<float>& buffer)
+{
+    juce::dsp::AudioBlock<float> block (buffer);
+    stage.process (block);
+}
+
+DistortionModule makeStage (int type, int variant, double rate = 44100.0, int channels = 2)
+{
+    DistortionModule stage;
+    stage.setType (type);
+    stage.setVariant (variant);
+    stage.prepare (specAt (rate, channels));
+    return stage;
+}
+
+bool cascadeIsIdle (const BiquadCascade& cascade)
+{
+    for (int s = 0; s < BiquadCascade::numSections; ++s)
+        if (cascade.getSection (s).ic1eq != 0.0 || cascade.getSection (s).ic2eq != 0.0)
+            return false;
+    return true;
+}
+} // namespace
+
+TEST (DistortionModule, MixZeroPassesTheInputScaledByTheOutputGain)
+{
+    for (int type = 0; type < 6; ++type)
+    {
+        for (const float gain : { 1.0f, 0.5f })
+        {
+            auto stage = makeStage (type, getNumVariants (type) - 1);
+            stage.setBand (200.0f, 5000.0f);
+            stage.driveGain.setCurrentAndTargetValue (8.0f);
+            stage.outputGain.setCurrentAndTargetValue (gain);
+
+            const auto input = makeNoise (2, 2048, 0.8f, type);
+            auto buffer = input;
+            process (stage, buffer);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    ASSERT_EQ (buffer.getSample (ch, i), input.getSample (ch, i) * gain) << "type " << type;
+        }
+    }
+}
+
+TEST (DistortionModule, HeldDrivenSampleGivesTheCurveItself)
+{
+    for (int type = 0; type < 6; ++type)
+    {
+        for (int variant = 0; variant < getNumVariants (type); ++variant)
+        {
+            auto stage = makeStage (type, variant);
+            const auto& table = stage.getAntiderivativeTable();
+            const auto curve = selectShaper (type, variant);
+
+            for (const float u : { 0.3f, -0.7f, 2.5f, 14.0f })
+            {
+                EXPECT_EQ (DistortionModule::shapeSample (table, curve, u, u), curve (u));
+                const auto nearby = u + 5.0e-5f;
+                EXPECT_EQ (DistortionModule::shapeSample (table, curve, nearby, u), curve ((u + nearby) * 0.5f));
+            }
+        }
+    }
+}
+
+TEST (DistortionModule, BeyondTheTableTheIntegralGrowsWithTheEndValues)
+{
+    for (int type = 0; type < 6; ++type)
+    {
+        for (int variant = 0; variant < getNumVariants (type); ++variant)
+        {
+            auto stage = makeStage (type, variant);
+            const auto& table = stage.getAntiderivativeTable();
+            const auto curve = selectShaper (type, variant);
+            const auto tolerance = [] (float v) { return 1.0e-3f * juce::jmax (1.0f, std::abs (v)); };
+
+            EXPECT_NEAR (DistortionModule::shapeSample (table, curve, 20.0f, 15.0f), table.shapeAtMax, tolerance (table.shapeAtMax));
+            EXPECT_NEAR (DistortionModule::shapeSample (table, curve, -20.0f, -13.0f), table.shapeAtMin, tolerance (table.shapeAtMin));
+        }
+    }
+}
+
+TEST (DistortionModule, InsideTheTableTheDifferenceQuotientAveragesTheCurve)
+{
+    // tanh between 0.5 and 0.52: the quotient is the curve's mean over the step.
+    auto stage = makeStage (3, 2);
+    const auto y = DistortionModule::shapeSample (stage.getAntiderivativeTable(), selectShaper (3, 2), 0.52f, 0.5f);
+    const auto mean = (std::log (std::cosh (0.52)) - std::log (std::cosh (0.5))) / 0.02;
+    EXPECT_NEAR (y, mean, 2.0e-4);
+}
+
+TEST (DistortionModule, SmoothedValuesRampOverTwentyMilliseconds)
+{
+    struct Case { double rate; int rampSamples; };
+
+    for (const auto c : { Case { 44100.0, 882 }, Case { 88200.0, 1764 } })
+    {
+        auto stage = makeStage (3, 0, c.rate);
+        stage.mix.setTargetValue (1.0f);
+
+        auto almost = makeNoise (2, c.rampSamples - 1, 0.1f, 1);
+        process (stage, almost);
+        EXPECT_TRUE (stage.mix.isSmoothing());
+        EXPECT_LT (stage.mix.getCurrentValue(), 1.0f);
+
+        auto last = makeNoise (2, 1, 0.1f, 2);
+        process (stage, last);
+        EXPECT_FALSE (stage.mix.isSmoothing());
+        EXPECT_EQ (stage.mix.getCurrentValue(), 1.0f);
+    }
+}
+
+TEST (DistortionModule, PrepareCancelsAPendingRamp)
+{
+    auto stage = makeStage (0, 0);
+    stage.driveGain.setTargetValue (4.0f);
+    auto buffer = makeNoise (2, 10, 0.1f, 3);
+    process (stage, buffer);
+    ASSERT_TRUE (stage.driveGain.isSmoothing());
+
+    stage.prepare (specAt (44100.0));
+    EXPECT_FALSE (stage.driveGain.isSmoothing());
+    EXPECT_EQ (stage.driveGain.getCurrentValue(), 4.0f);
+}
+
+TEST (DistortionModule, TapeCascadeRunsOnlyForStudioTapeAndOnlyOnUsedChannels)
+{
+    struct Case { int variant; int channels; bool channel0Runs; bool channel1Runs; };
+
+    for (const auto c : { Case { 0, 2, false, false }, Case { 1, 2, true, true }, Case { 1, 1, true, false } })
+    {
+        auto stage = makeStage (1, c.variant, 48000.0, c.channels);
+        auto buffer = makeNoise (c.channels, 256, 0.5f, 4);
+        process (stage, buffer);
+
+        EXPECT_EQ (! cascadeIsIdle (stage.getTapeCascade (0)), c.channel0Runs) << "variant " << c.variant;
+        EXPECT_EQ (! cascadeIsIdle (stage.getTapeCascade (1)), c.channel1Runs) << "variant " << c.variant;
+    }
+}
+
+namespace
+{
+// The stage as its definition reads, one sample and channel at a time with JUCE's building
+// blocks: the fast stage must produce exactly these samples.
+struct ReferenceStage
+{
+    ReferenceStage (int t, int v, const juce::dsp::ProcessSpec& spec, float lo, float hi) : type (t), variant (v)
+    {
+        for (auto* f : { &low, &high })
+            f->prepare (spec);
+        low.setCutoffFrequency (lo);
+        high.setCutoffFrequency (hi);
+        for (auto& c : cascade)
+            c.design (spec.sampleRate);
+        for (auto* s : { &drive, &mix, &out })
+            s->reset (spec.sampleRate, 0.02);
+        table = std::make_unique<AntiderivativeTable>();
+        table->build (type, variant);
+    }
+
+    float F (float v) const
+    {
+        if (v <= -12.0f) return table->values[0] + (v + 12.0f) * table->shapeAtMin;
+        if (v >= 12.0f)  return table->values[8192] + (v - 12.0f) * table->shapeAtMax;
+        const float p = (v + 12.0f) / 0.0029296875f;
+        const int i = juce::jlimit (0, 8191, (int) p);
+        const float f = p - (float) i;
+        return (1.0f - f) * table->values[(size_t) i] + f * table->values[(size_t) i + 1];
+    }
+
+    void process (juce::AudioBuffer<float>& buffer)
+    {
+        for (int n = 0; n < buffer.getNumSamples(); ++n)
+        {
+            const float d = drive.getNextValue(), m = mix.getNextValue(), g = out.getNextValue();
+
+            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            {
+                const float x = buffer.getSample (ch, n);
+                float lowPart, highPart, band, rest;
+                low.processSample (ch, x, lowPart, highPart);
+                high.processSample (ch, highPart, band, rest);
+                float u = band;
+                if (type == 1 && variant == 1)
+                    u = (float) cascade[(size_t) ch].processSample ((double) band);
+                u = u * d;
+                const float x1 = last[(size_t) ch];
+                const float y = std::abs (u - x1) > 0.0001f ? (F (u) - F (x1)) / (u - x1)
+                                                            : applyShaper (type, variant, (x1 + u) * 0.5f);
+                last[(size_t) ch] = u;
+                buffer.setSample (ch, n, (x + (y - band) * m) * g);
+            }
+        }
+    }
+
+    int type, variant;
+    juce::dsp::LinkwitzRileyFilter<float> low, high;
+    BiquadCascade cascade[2];
+    juce::SmoothedValue<float> drive { 1.0f }, mix { 0.0f }, out { 1.0f };
+    std::unique_ptr<AntiderivativeTable> table;
+    std::array<float, 2> last {};
+};
+} // namespace
+
+TEST (DistortionModule, ProducesTheSamplesOfItsDefinition)
+{
+    struct Case { int type; int variant; int channels; double rate; float amplitude; };
+
+    const Case cases[] {
+        { 0, 0, 2, 88200.0, 0.8f }, { 0, 1, 2, 44100.0, 3.0f }, { 1, 0, 2, 48000.0, 0.5f }, { 1, 1, 2, 48000.0, 0.5f },
+        { 1, 1, 1, 96000.0, 2.0f }, { 2, 4, 2, 88200.0, 1.0f }, { 3, 2, 1, 44100.0, 0.01f }, { 4, 0, 2, 176400.0, 1.0f },
+        { 5, 2, 2, 88200.0, 4.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto spec = specAt (c.rate, c.channels, 4096);
+        DistortionModule stage;
+        stage.setType (c.type);
+        stage.setVariant (c.variant);
+        stage.setBand (150.0f, 9000.0f);
+        stage.prepare (spec);
+        ReferenceStage reference (c.type, c.variant, spec, 150.0f, 9000.0f);
+
+        // Ramps in the first block, steady values and a dry block afterwards.
+        const float targets[][3] { { 4.0f, 1.0f, 0.7f }, { 4.0f, 1.0f, 0.7f }, { 2.0f, 0.0f, 1.0f }, { 2.0f, 0.0f, 1.0f }, { 1.0f, 0.3f, 1.0f } };
+
+        for (int block = 0; block < 5; ++block)
+        {
+            stage.driveGain.setTargetValue (targets[block][0]);
+            stage.mix.setTargetValue (targets[block][1]);
+            stage.outputGain.setTargetValue (targets[block][2]);
+            reference.drive.setTargetValue (targets[block][0]);
+            reference.mix.setTargetValue (targets[block][1]);
+            reference.out.setTargetValue (targets[block][2]);
+
+            auto fast = makeNoise (c.channels, 700 + 997 * block, c.amplitude, block);
+            auto slow = fast;
+            process (stage, fast);
+            reference.process (slow);
+
+            for (int ch = 0; ch < c.channels; ++ch)
+                for (int i = 0; i < fast.getNumSamples(); ++i)
+                    ASSERT_EQ (fast.getSample (ch, i), slow.getSample (ch, i))
+                        << "type " << c.type << " variant " << c.variant << " block " << block << " sample " << i;
+        }
+    }
+}
