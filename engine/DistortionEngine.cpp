@@ -425,6 +425,11 @@ void DistortionEngine::runStages (juce::dsp::AudioBlock<float>& block) noexcept
 {
     auto stageBlock = block.getSubsetChannelBlock (0, juce::jmin (block.getNumChannels(), (size_t) DistortionModule::maxChannels));
 
-    for (auto& stage : stageSets[(size_t) factorIndex (activeFactor)])
-        stage.process (stageBlock);
+    auto& set = stageSets[(size_t) factorIndex (activeFactor)];
+    std::array<DistortionModule*, numStages> series {};
+
+    for (size_t i = 0; i < series.size(); ++i)
+        series[i] = &set[i];
+
+    DistortionModule::processSeries (series.data(), numStages, stageBlock);
 }

@@ -27,8 +27,8 @@ void DistortionModule::prepare (const juce::dsp::ProcessSpec& spec)
     sampleRate = spec.sampleRate;
     preparedChannels = (int) spec.numChannels;
 
-    bandLowFilter.prepare (spec);
-    bandHighFilter.prepare (spec);
+    bandLowFilter.prepare (sampleRate);
+    bandHighFilter.prepare (sampleRate);
 
     driveGain.reset (sampleRate, rampSeconds);
     mix.reset (sampleRate, rampSeconds);
@@ -89,98 +89,152 @@ void DistortionModule::setBand (float lowHz, float highHz) noexcept
 
 void DistortionModule::process (juce::dsp::AudioBlock<float>& block) noexcept
 {
-    const auto numCh = juce::jmin ((int) block.getNumChannels(), maxChannels, preparedChannels);
-    const auto numSamples = (int) block.getNumSamples();
+    DistortionModule* const single[] { this };
+    processSeries (single, 1, block);
+}
 
-    if (! prepared || numCh <= 0 || numSamples <= 0)
+/** One stage's per-block working copy: coefficients, states and per-block decisions, held
+    together so the series loop can keep several stages in flight at once. */
+struct DistortionModule::Lane
+{
+    explicit Lane (DistortionModule& s) noexcept
+        : stage (s), lowCoeffs (s.bandLowFilter.coefficients()), highCoeffs (s.bandHighFilter.coefficients()),
+          table (s.antiderivative), curve (s.shaper),
+          ramping (s.driveGain.isSmoothing() || s.mix.isSmoothing() || s.outputGain.isSmoothing()),
+          dry (! ramping && s.mix.getTargetValue() == 0.0f),
+          cascade (s.usesTapeCascade()),
+          d (s.driveGain.getTargetValue()), m (s.mix.getTargetValue()), g (s.outputGain.getTargetValue())
+    {
+        for (size_t ch = 0; ch < (size_t) maxChannels; ++ch)
+        {
+            low[ch] = s.bandLowFilter.state ((int) ch);
+            high[ch] = s.bandHighFilter.state ((int) ch);
+            x1[ch] = s.lastInput[ch];
+            fx1[ch] = table->lookup (x1[ch]);   // F(x1) is carried from sample to sample
+        }
+    }
+
+    void store() const noexcept
+    {
+        for (size_t ch = 0; ch < (size_t) maxChannels; ++ch)
+        {
+            stage.bandLowFilter.state ((int) ch) = low[ch];
+            stage.bandHighFilter.state ((int) ch) = high[ch];
+            stage.lastInput[ch] = x1[ch];
+        }
+    }
+
+    template <int numCh>
+    void step (float* const* channels, int i) noexcept
+    {
+        if (ramping)
+        {
+            d = stage.driveGain.getNextValue();
+            m = stage.mix.getNextValue();
+            g = stage.outputGain.getNextValue();
+        }
+
+        for (size_t ch = 0; ch < (size_t) numCh; ++ch)
+        {
+            float* const __restrict samples = channels[ch];
+            const auto x = samples[i];
+
+            float lowPart, highPart, band, rest;
+            LinkwitzRileySplitter::split (lowCoeffs, low[ch], x, lowPart, highPart);
+            LinkwitzRileySplitter::split (highCoeffs, high[ch], highPart, band, rest);
+
+            auto u = band;
+            if (cascade)
+                u = static_cast<float> (stage.tapeCascade[ch].processSample (static_cast<double> (band)));
+
+            u *= d;
+
+            if (dry)
+            {
+                // Mix is 0 for the whole block: the shaped band would be weighted by 0, so
+                // only the filter, cascade and previous-sample states need to move on.
+                x1[ch] = u;
+                samples[i] = x * g;
+            }
+            else
+            {
+                float fu;
+                const auto y = shapeSample (*table, curve, u, x1[ch], fx1[ch], fu);
+                x1[ch] = u;
+                fx1[ch] = fu;
+                samples[i] = (x + (y - band) * m) * g;
+            }
+        }
+    }
+
+    DistortionModule& stage;
+    const LinkwitzRileySplitter::Coefficients lowCoeffs, highCoeffs;
+    const AntiderivativeTable* const table;
+    const ShaperFunction curve;
+    const bool ramping, dry, cascade;
+    float d, m, g;
+    std::array<LinkwitzRileySplitter::State, maxChannels> low {}, high {};
+    std::array<float, maxChannels> x1 {}, fx1 {};
+};
+
+template <int numCh>
+void DistortionModule::runSeries (Lane* lanes, int count, float* const* channels, int numSamples) noexcept
+{
+    // Stage k works on sample n - k while stage k + 1 works on sample n - k - 1: the stages'
+    // filter recursions are then independent of each other within one pass, so the CPU
+    // overlaps them instead of waiting out one stage's recursion latency after another.
+    // Every stage still sees exactly the samples its predecessor produced, in order.
+    for (int n = 0; n < numSamples + count - 1; ++n)
+    {
+        for (int k = 0; k < count; ++k)
+        {
+            const int i = n - k;
+
+            if (i >= 0 && i < numSamples)
+                lanes[k].template step<numCh> (channels, i);
+        }
+    }
+}
+
+void DistortionModule::processSeries (DistortionModule* const* stages, int count, juce::dsp::AudioBlock<float>& block) noexcept
+{
+    const auto numSamples = (int) block.getNumSamples();
+    auto numCh = juce::jmin ((int) block.getNumChannels(), maxChannels);
+
+    std::array<DistortionModule*, maxSeries> active {};
+    int numActive = 0;
+
+    for (int k = 0; k < count && numActive < maxSeries; ++k)
+    {
+        if (stages[k] != nullptr && stages[k]->prepared)
+        {
+            active[(size_t) numActive++] = stages[k];
+            numCh = juce::jmin (numCh, stages[k]->preparedChannels);
+        }
+    }
+
+    if (numActive == 0 || numCh <= 0 || numSamples <= 0)
         return;
 
     float* channels[maxChannels] {};
     for (int ch = 0; ch < numCh; ++ch)
         channels[ch] = block.getChannelPointer ((size_t) ch);
 
-    const bool ramping = driveGain.isSmoothing() || mix.isSmoothing() || outputGain.isSmoothing();
-    const bool dry = ! ramping && mix.getTargetValue() == 0.0f;
-    const bool cascade = usesTapeCascade();
+    // Lanes are built in place; they hold references and cannot be default-constructed.
+    alignas (Lane) unsigned char storage[sizeof (Lane) * maxSeries];
+    auto* lanes = reinterpret_cast<Lane*> (storage);
 
-    // One specialised loop per case keeps every per-block decision out of the sample loop.
-    auto run = [&] (auto numChTag, auto cascadeTag)
-    {
-        constexpr int n = decltype (numChTag)::value;
-        constexpr bool c = decltype (cascadeTag)::value;
-
-        if (ramping)   processFrames<n, c, true, false>  (channels, numSamples);
-        else if (dry)  processFrames<n, c, false, true>  (channels, numSamples);
-        else           processFrames<n, c, false, false> (channels, numSamples);
-    };
-
-    using One = std::integral_constant<int, 1>;
-    using Two = std::integral_constant<int, 2>;
+    for (int k = 0; k < numActive; ++k)
+        new (lanes + k) Lane (*active[(size_t) k]);
 
     if (numCh == 2)
-        cascade ? run (Two{}, std::true_type{}) : run (Two{}, std::false_type{});
+        runSeries<2> (lanes, numActive, channels, numSamples);
     else
-        cascade ? run (One{}, std::true_type{}) : run (One{}, std::false_type{});
-}
+        runSeries<1> (lanes, numActive, channels, numSamples);
 
-template <int numCh, bool withCascade, bool ramping, bool dry>
-void DistortionModule::processFrames (float* const* channels, int numSamples) noexcept
-{
-    const auto& table = *antiderivative;
-    const auto curveAt = shaper;
-
-    std::array<float, (size_t) numCh> x1 {}, fx1 {};
-    for (size_t ch = 0; ch < (size_t) numCh; ++ch)
+    for (int k = 0; k < numActive; ++k)
     {
-        x1[ch] = lastInput[ch];
-        fx1[ch] = table.lookup (x1[ch]);   // F(x1) is carried from sample to sample
+        lanes[k].store();
+        lanes[k].~Lane();
     }
-
-    float d = driveGain.getTargetValue();
-    float m = mix.getTargetValue();
-    float g = outputGain.getTargetValue();
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        if constexpr (ramping)
-        {
-            d = driveGain.getNextValue();
-            m = mix.getNextValue();
-            g = outputGain.getNextValue();
-        }
-
-        for (size_t ch = 0; ch < (size_t) numCh; ++ch)
-        {
-            const auto x = channels[ch][i];
-
-            float low, high, band, rest;
-            bandLowFilter.processSample ((int) ch, x, low, high);
-            bandHighFilter.processSample ((int) ch, high, band, rest);
-
-            auto u = band;
-            if constexpr (withCascade)
-                u = static_cast<float> (tapeCascade[ch].processSample (static_cast<double> (band)));
-
-            u *= d;
-
-            if constexpr (dry)
-            {
-                // Mix is 0 for the whole block: the shaped band is weighted by 0, so only the
-                // filter, cascade and previous-sample states need to move on.
-                x1[ch] = u;
-                channels[ch][i] = x * g;
-            }
-            else
-            {
-                float fu;
-                const auto y = shapeSample (table, curveAt, u, x1[ch], fx1[ch], fu);
-                x1[ch] = u;
-                fx1[ch] = fu;
-                channels[ch][i] = (x + (y - band) * m) * g;
-            }
-        }
-    }
-
-    for (size_t ch = 0; ch < (size_t) numCh; ++ch)
-        lastInput[ch] = x1[ch];
 }

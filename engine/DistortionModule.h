@@ -2,6 +2,7 @@
 
 #include "AntiderivativeTables.h"
 #include "BiquadCascade.h"
+#include "LinkwitzRileySplitter.h"
 #include "TransferCurves.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -33,6 +34,13 @@ public:
 
     /** Processes the first one or two channels of the block in place. */
     void process (juce::dsp::AudioBlock<float>& block) noexcept;
+
+    static constexpr int maxSeries = 8;
+
+    /** Runs up to maxSeries stages in series over the block, in place: the same samples as
+        calling process on each stage in turn, computed with the stages interleaved.
+        Unprepared stages (and null entries) are skipped. */
+    static void processSeries (DistortionModule* const* stages, int count, juce::dsp::AudioBlock<float>& block) noexcept;
 
     /** Clears the filter, cascade and anti-aliasing states and lets the smoothed values jump
         to their targets, as a fresh prepare at the same rate would. Allocation-free. */
@@ -86,15 +94,17 @@ public:
     juce::SmoothedValue<float> outputGain { 1.0f };
 
 private:
-    template <int numCh, bool withCascade, bool ramping, bool dry>
-    void processFrames (float* const* channels, int numSamples) noexcept;
+    struct Lane;
+
+    template <int numCh>
+    static void runSeries (Lane* lanes, int count, float* const* channels, int numSamples) noexcept;
 
     void selectCurve() noexcept;
 
     int type = 0;
     int variant = 0;
-    juce::dsp::LinkwitzRileyFilter<float> bandLowFilter;
-    juce::dsp::LinkwitzRileyFilter<float> bandHighFilter;
+    LinkwitzRileySplitter bandLowFilter;    // same samples as juce::dsp::LinkwitzRileyFilter
+    LinkwitzRileySplitter bandHighFilter;
     std::array<BiquadCascade, maxChannels> tapeCascade {};
     double sampleRate = 44100.0;
     float bandLow = 20.0f;

@@ -1,0 +1,199 @@
+// Speed of the signal path on stereo 48 kHz, 512-sample blocks:
+//   (a) Engine/Default      default parameters: 2x, every stage dry
+//   (b) Engine/AllStages/F  all six stages shaping (mix 100 %, drive 12 dB, bands open) at F x
+//   (c) Reference/F         a plain loop over the same JUCE building blocks at F x: the
+//                           oversampler, per stage two Linkwitz-Riley splits, three smoothed
+//                           values per channel and one std::tanh per sample
+// Each reports its real-time factor ("rt": seconds of audio per second of CPU); the program
+// ends with the time ratio (b) / (c) per factor, measured in the same run.
+
+#include "DistortionEngine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+constexpr int numChannels = 2;
+
+juce::AudioBuffer<float> makeInput()
+{
+    juce::AudioBuffer<float> buffer (numChannels, blockSize);
+    juce::Random random (1);
+    for (int ch = 0; ch < numChannels; ++ch)
+        for (int i = 0; i < blockSize; ++i)
+            buffer.setSample (ch, i, 0.5f * std::sin (0.05f * (float) i + (float) ch) + 0.1f * (random.nextFloat() - 0.5f));
+    return buffer;
+}
+
+void setRealTimeFactor (benchmark::State& state)
+{
+    state.counters["rt"] = benchmark::Counter ((double) state.iterations() * blockSize / sampleRate,
+                                               benchmark::Counter::kIsRate);
+}
+
+int choiceForFactor (int factor)
+{
+    return factor == 1 ? 0 : (factor == 2 ? 1 : 2);
+}
+
+void runEngine (benchmark::State& state, DistortionEngine& engine)
+{
+    const auto input = makeInput();
+    juce::AudioBuffer<float> buffer (numChannels, blockSize);
+    juce::ScopedNoDenormals noDenormals;
+
+    for (auto _ : state)
+    {
+        for (int ch = 0; ch < numChannels; ++ch)
+            buffer.copyFrom (ch, 0, input, ch, 0, blockSize);
+        engine.process (buffer);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    setRealTimeFactor (state);
+}
+
+void engineDefault (benchmark::State& state)
+{
+    auto engine = std::make_unique<DistortionEngine>();
+    engine->prepare (sampleRate, blockSize, numChannels);
+    runEngine (state, *engine);
+}
+
+void engineAllStages (benchmark::State& state)
+{
+    auto engine = std::make_unique<DistortionEngine>();
+    engine->setOversampling (choiceForFactor ((int) state.range (0)));
+    engine->prepare (sampleRate, blockSize, numChannels);
+
+    for (int i = 0; i < DistortionEngine::numStages; ++i)
+    {
+        engine->setModuleMix (i, 1.0f);
+        engine->setModuleDrive (i, 12.0f);
+        engine->setModuleBand (i, 20.0f, 20000.0f);
+    }
+
+    runEngine (state, *engine);
+}
+
+struct ReferenceStage
+{
+    juce::dsp::LinkwitzRileyFilter<float> low, high;
+    juce::SmoothedValue<float> drive[numChannels], mix[numChannels], gain[numChannels];
+};
+
+void reference (benchmark::State& state)
+{
+    const int factor = (int) state.range (0);
+    const int exponent = factor == 4 ? 2 : (factor == 2 ? 1 : 0);
+    juce::dsp::Oversampling<float> oversampler ((size_t) numChannels, (size_t) exponent,
+                                                juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
+    oversampler.initProcessing (blockSize);
+
+    std::array<ReferenceStage, 6> stages;
+    const juce::dsp::ProcessSpec spec { sampleRate * factor, (juce::uint32) (blockSize * factor), numChannels };
+
+    for (auto& s : stages)
+    {
+        s.low.prepare (spec);
+        s.high.prepare (spec);
+        s.low.setCutoffFrequency (20.0f);
+        s.high.setCutoffFrequency (20000.0f);
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            s.drive[ch].reset (spec.sampleRate, 0.02);
+            s.mix[ch].reset (spec.sampleRate, 0.02);
+            s.gain[ch].reset (spec.sampleRate, 0.02);
+            s.drive[ch].setCurrentAndTargetValue (std::pow (10.0f, 0.6f));
+            s.mix[ch].setCurrentAndTargetValue (1.0f);
+            s.gain[ch].setCurrentAndTargetValue (1.0f);
+        }
+    }
+
+    const auto input = makeInput();
+    juce::AudioBuffer<float> buffer (numChannels, blockSize);
+    juce::ScopedNoDenormals noDenormals;
+
+    for (auto _ : state)
+    {
+        for (int ch = 0; ch < numChannels; ++ch)
+            buffer.copyFrom (ch, 0, input, ch, 0, blockSize);
+
+        juce::dsp::AudioBlock<float> block (buffer);
+        auto up = factor == 1 ? block : oversampler.processSamplesUp (block);
+
+        for (auto& s : stages)
+        {
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                auto* samples = up.getChannelPointer ((size_t) ch);
+
+                for (size_t i = 0; i < up.getNumSamples(); ++i)
+                {
+                    const auto d = s.drive[ch].getNextValue();
+                    const auto m = s.mix[ch].getNextValue();
+                    const auto g = s.gain[ch].getNextValue();
+                    float lo, hi, band, rest;
+                    s.low.processSample (ch, samples[i], lo, hi);
+                    s.high.processSample (ch, hi, band, rest);
+                    const auto y = std::tanh (band * d);
+                    samples[i] = (samples[i] + (y - band) * m) * g;
+                }
+            }
+        }
+
+        if (factor != 1)
+            oversampler.processSamplesDown (block);
+
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    setRealTimeFactor (state);
+}
+
+/** Keeps each run's time per iteration so that main can print the ratios. */
+class CollectingReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns (const std::vector<Run>& runs) override
+    {
+        for (const auto& run : runs)
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns (runs);
+    }
+
+    std::map<std::string, double> seconds;
+};
+} // namespace
+
+BENCHMARK (engineDefault)->Name ("Engine/Default")->Unit (benchmark::kMicrosecond);
+BENCHMARK (engineAllStages)->Name ("Engine/AllStages")->Arg (1)->Arg (2)->Arg (4)->Unit (benchmark::kMicrosecond);
+BENCHMARK (reference)->Name ("Reference")->Arg (1)->Arg (2)->Arg (4)->Unit (benchmark::kMicrosecond);
+
+int main (int argc, char** argv)
+{
+    benchmark::Initialize (&argc, argv);
+    CollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks (&reporter);
+
+    for (const auto* factor : { "1", "2", "4" })
+    {
+        const auto engine = reporter.seconds.find (std::string ("Engine/AllStages/") + factor);
+        const auto ref = reporter.seconds.find (std::string ("Reference/") + factor);
+
+        if (engine != reporter.seconds.end() && ref != reporter.seconds.end())
+            std::printf ("all stages at %sx: %.3f x the reference loop's time\n", factor, engine->second / ref->second);
+    }
+
+    benchmark::Shutdown();
+    return 0;
+}
