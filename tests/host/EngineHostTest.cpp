@@ -1,0 +1,110 @@
+#include "PluginHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+using pyrelith::host::PluginHost;
+
+void process (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& buffer)
+{
+    juce::MidiBuffer midi;
+    instance.processBlock (buffer, midi);
+}
+
+bool allFinite (const juce::AudioBuffer<float>& buffer)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (buffer.getSample (ch, i)))
+                return false;
+    return true;
+}
+
+// The plug-in's own parameters, without the wrapper's MIDI-controller emulation ones.
+std::vector<juce::AudioProcessorParameter*> ownParameters (juce::AudioPluginInstance& instance)
+{
+    std::vector<juce::AudioProcessorParameter*> result;
+    for (auto* parameter : instance.getParameters())
+        if (! parameter->getName (64).startsWithIgnoreCase ("MIDI CC"))
+            result.push_back (parameter);
+    return result;
+}
+} // namespace
+
+TEST (EngineHost, SineAtDefaultSettingsKeepsItsLevelAfterTheReportedLatency)
+{
+    PluginHost host;
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 512;
+    auto instance = host.createInstance (rate, blockSize);
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (rate, blockSize);
+    PluginHost::pumpMessages();
+
+    const int latency = instance->getLatencySamples();
+    EXPECT_GT (latency, 0);
+
+    const int total = 48000;
+    std::vector<float> input ((size_t) total), output ((size_t) total);
+    for (int i = 0; i < total; ++i)
+        input[(size_t) i] = 0.5f * (float) std::sin (2.0 * M_PI * 1000.0 * i / rate);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    for (int start = 0; start < total; start += blockSize)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.copyFrom (ch, 0, input.data() + start, blockSize);
+        process (*instance, buffer);
+        std::copy (buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize, output.begin() + start);
+    }
+
+    // Compare levels over whole periods once the filters have settled, the output read
+    // latency samples later than the input.
+    const int from = 9600, length = 28800;
+    double in = 0.0, out = 0.0;
+    for (int i = from; i < from + length; ++i)
+    {
+        in += juce::square ((double) input[(size_t) i]);
+        out += juce::square ((double) output[(size_t) (i + latency)]);
+    }
+
+    EXPECT_NEAR (10.0 * std::log10 (out / in), 0.0, 0.2);
+    instance->releaseResources();
+}
+
+TEST (EngineHost, RandomParametersRatesAndBlockSizesGiveFiniteOutput)
+{
+    PluginHost host;
+    juce::Random random (42);
+
+    for (const double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        auto instance = host.createInstance (rate, 4096);
+        ASSERT_NE (instance, nullptr);
+        instance->prepareToPlay (rate, 4096);
+        const auto parameters = ownParameters (*instance);
+        ASSERT_GE (parameters.size(), 42u);
+
+        juce::AudioBuffer<float> buffer (2, 4096);
+
+        for (int round = 0; round < 40; ++round)
+        {
+            for (auto* parameter : parameters)
+                parameter->setValueNotifyingHost (random.nextFloat());
+
+            const int samples = round == 0 ? 1 : (round == 1 ? 4096 : 1 + random.nextInt (4096));
+            juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, samples);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < samples; ++i)
+                    block.setSample (ch, i, 2.0f * random.nextFloat() - 1.0f);
+
+            process (*instance, block);
+            ASSERT_TRUE (allFinite (block)) << rate << " Hz, " << samples << " samples, round " << round;
+        }
+
+        instance->releaseResources();
+    }
+}
