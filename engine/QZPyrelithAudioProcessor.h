@@ -56,8 +56,6 @@ public:
     MidiLearnManager midiLearn { parameters };
 
 private:
-    void updateMeters (const juce::AudioBuffer<float>& buffer) noexcept;
-    void feedAnalyser (const juce::AudioBuffer<float>& buffer) noexcept;
     void applyModuleBand (int stageIndex) noexcept;
 
     const ParameterRoutes routes { parameters };
