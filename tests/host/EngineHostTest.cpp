@@ -47,7 +47,7 @@ TEST (EngineHost, SineAtDefaultSettingsKeepsItsLevelAfterTheReportedLatency)
     const int latency = instance->getLatencySamples();
     EXPECT_GT (latency, 0);
 
-    const int total = 48000;
+    const int total = 94 * blockSize;
     std::vector<float> input ((size_t) total), output ((size_t) total);
     for (int i = 0; i < total; ++i)
         input[(size_t) i] = 0.5f * (float) std::sin (2.0 * M_PI * 1000.0 * i / rate);
