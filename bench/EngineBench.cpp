@@ -165,9 +165,19 @@ class CollectingReporter : public benchmark::ConsoleReporter
 public:
     void ReportRuns (const std::vector<Run>& runs) override
     {
+        // The fastest repetition is the one least disturbed by other load on the machine.
         for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+        {
+            if (run.run_type != Run::RT_Iteration || run.iterations <= 0)
+                continue;
+
+            auto name = run.run_name.str();
+            name = name.substr (0, name.find ("/repeats:"));
+            const auto time = run.GetAdjustedCPUTime();
+            const auto found = seconds.find (name);
+            if (found == seconds.end() || time < found->second)
+                seconds[name] = time;
+        }
         ConsoleReporter::ReportRuns (runs);
     }
 
@@ -175,9 +185,10 @@ public:
 };
 } // namespace
 
-BENCHMARK (engineDefault)->Name ("Engine/Default")->Unit (benchmark::kMicrosecond);
-BENCHMARK (engineAllStages)->Name ("Engine/AllStages")->Arg (1)->Arg (2)->Arg (4)->Unit (benchmark::kMicrosecond);
-BENCHMARK (reference)->Name ("Reference")->Arg (1)->Arg (2)->Arg (4)->Unit (benchmark::kMicrosecond);
+// Repetitions, alternating engine and reference, so that both meet the same machine load.
+BENCHMARK (engineDefault)->Name ("Engine/Default")->Unit (benchmark::kMicrosecond)->Repetitions (5);
+BENCHMARK (engineAllStages)->Name ("Engine/AllStages")->Arg (1)->Arg (2)->Arg (4)->Unit (benchmark::kMicrosecond)->Repetitions (5);
+BENCHMARK (reference)->Name ("Reference")->Arg (1)->Arg (2)->Arg (4)->Unit (benchmark::kMicrosecond)->Repetitions (5);
 
 int main (int argc, char** argv)
 {
@@ -191,7 +202,8 @@ int main (int argc, char** argv)
         const auto ref = reporter.seconds.find (std::string ("Reference/") + factor);
 
         if (engine != reporter.seconds.end() && ref != reporter.seconds.end())
-            std::printf ("all stages at %sx: %.3f x the reference loop's time\n", factor, engine->second / ref->second);
+            std::printf ("all stages at %sx: %.3f x the reference loop's time (fastest of the repetitions)\n",
+                         factor, engine->second / ref->second);
     }
 
     benchmark::Shutdown();

@@ -2,6 +2,14 @@
 
 #include <cmath>
 
+// GCC and Clang vector extensions carry the stereo path; other compilers use the scalar
+// path, which produces the same samples.
+#if defined (__GNUC__)
+ #define PYRELITH_STEREO_VECTORS 1
+#else
+ #define PYRELITH_STEREO_VECTORS 0
+#endif
+
 DistortionModule::DistortionModule() noexcept
 {
     setType (0);
@@ -112,10 +120,18 @@ struct DistortionModule::Lane
             x1[ch] = s.lastInput[ch];
             fx1[ch] = table->lookup (x1[ch]);   // F(x1) is carried from sample to sample
         }
+
+       #if PYRELITH_STEREO_VECTORS
+        loadStereo();
+       #endif
     }
 
-    void store() const noexcept
+    void store() noexcept
     {
+       #if PYRELITH_STEREO_VECTORS
+        storeStereo();
+       #endif
+
         for (size_t ch = 0; ch < (size_t) maxChannels; ++ch)
         {
             stage.bandLowFilter.state ((int) ch) = low[ch];
@@ -167,6 +183,135 @@ struct DistortionModule::Lane
         }
     }
 
+   #if PYRELITH_STEREO_VECTORS
+    // Both channels of a stereo block travel through the same arithmetic side by side in the
+    // two low lanes of one vector: the same IEEE single-precision operations in the same
+    // order as the scalar path, so the same samples, at about half the instructions.
+    using Vec = float __attribute__ ((vector_size (16)));
+
+    static Vec splat (float v) noexcept      { return Vec { v, v, v, v }; }
+
+    struct VecSplit
+    {
+        Vec g, r2, r2PlusG, h;
+        Vec s1, s2, s3, s4;
+
+        void load (const LinkwitzRileySplitter::Coefficients& c,
+                   const std::array<LinkwitzRileySplitter::State, maxChannels>& st) noexcept
+        {
+            g = splat (c.g);
+            r2 = splat (c.r2);
+            r2PlusG = splat (c.r2 + c.g);
+            h = splat (c.h);
+            s1 = Vec { st[0].s1, st[1].s1, 0.0f, 0.0f };
+            s2 = Vec { st[0].s2, st[1].s2, 0.0f, 0.0f };
+            s3 = Vec { st[0].s3, st[1].s3, 0.0f, 0.0f };
+            s4 = Vec { st[0].s4, st[1].s4, 0.0f, 0.0f };
+        }
+
+        void store (std::array<LinkwitzRileySplitter::State, maxChannels>& st) const noexcept
+        {
+            for (size_t ch = 0; ch < (size_t) maxChannels; ++ch)
+                st[ch] = { s1[ch], s2[ch], s3[ch], s4[ch] };
+        }
+
+        // LinkwitzRileySplitter::split, lane-wise.
+        void split (Vec x, Vec& lowOut, Vec& highOut) noexcept
+        {
+            const Vec yH = (x - r2PlusG * s1 - s2) * h;
+            const Vec yB = g * yH + s1;
+            s1 = g * yH + yB;
+            const Vec yL = g * yB + s2;
+            s2 = g * yB + yL;
+
+            const Vec yH2 = (yL - r2PlusG * s3 - s4) * h;
+            const Vec yB2 = g * yH2 + s3;
+            s3 = g * yH2 + yB2;
+            const Vec yL2 = g * yB2 + s4;
+            s4 = g * yB2 + yL2;
+
+            lowOut = yL2;
+            highOut = yL - r2 * yB + yH - yL2;
+        }
+    };
+
+    void loadStereo() noexcept
+    {
+        lowV.load (lowCoeffs, low);
+        highV.load (highCoeffs, high);
+        x1V = Vec { x1[0], x1[1], 0.0f, 0.0f };
+        fx1V = Vec { fx1[0], fx1[1], 0.0f, 0.0f };
+    }
+
+    void storeStereo() noexcept
+    {
+        if (! usedStereo)
+            return;
+
+        lowV.store (low);
+        highV.store (high);
+        x1 = { x1V[0], x1V[1] };
+        fx1 = { fx1V[0], fx1V[1] };
+    }
+
+    void stepStereo (float* const* channels, int i) noexcept
+    {
+        usedStereo = true;
+
+        if (ramping)
+        {
+            d = stage.driveGain.getNextValue();
+            m = stage.mix.getNextValue();
+            g = stage.outputGain.getNextValue();
+        }
+
+        float* const __restrict left = channels[0];
+        float* const __restrict right = channels[1];
+        const Vec x { left[i], right[i], 0.0f, 0.0f };
+
+        Vec lowPart, highPart, band, rest;
+        lowV.split (x, lowPart, highPart);
+        highV.split (highPart, band, rest);
+
+        Vec u = band;
+        if (cascade)
+        {
+            u[0] = static_cast<float> (stage.tapeCascade[0].processSample (static_cast<double> (band[0])));
+            u[1] = static_cast<float> (stage.tapeCascade[1].processSample (static_cast<double> (band[1])));
+        }
+
+        u = u * splat (d);
+        Vec out;
+
+        if (dry)
+        {
+            x1V = u;
+            out = x * splat (g);
+        }
+        else
+        {
+            const Vec fu { table->lookup (u[0]), table->lookup (u[1]), 0.0f, 0.0f };
+            const Vec diff = u - x1V;
+            Vec y = (fu - fx1V) / diff;
+
+            for (int ch = 0; ch < 2; ++ch)
+                if (! (std::abs (diff[ch]) > midpointThreshold))
+                    y[ch] = curve ((x1V[ch] + u[ch]) * 0.5f);
+
+            x1V = u;
+            fx1V = fu;
+            out = (x + (y - band) * splat (m)) * splat (g);
+        }
+
+        left[i] = out[0];
+        right[i] = out[1];
+    }
+
+    VecSplit lowV, highV;
+    Vec x1V, fx1V;
+    bool usedStereo = false;
+   #endif
+
     DistortionModule& stage;
     const LinkwitzRileySplitter::Coefficients lowCoeffs, highCoeffs;
     const AntiderivativeTable* const table;
@@ -191,7 +336,17 @@ void DistortionModule::runSeries (Lane* lanes, int count, float* const* channels
             const int i = n - k;
 
             if (i >= 0 && i < numSamples)
+            {
+               #if PYRELITH_STEREO_VECTORS
+                if constexpr (numCh == 2)
+                {
+                    lanes[k].stepStereo (channels, i);
+                    continue;
+                }
+               #endif
+
                 lanes[k].template step<numCh> (channels, i);
+            }
         }
     }
 }
