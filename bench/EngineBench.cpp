@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -185,14 +186,19 @@ public:
 };
 } // namespace
 
-// Repetitions, alternating engine and reference, so that both meet the same machine load.
+// Five repetitions each, run in random interleaved order (see main) so that engine and reference
+// meet the same machine load; the ratios use each one's fastest repetition.
 BENCHMARK (engineDefault)->Name ("Engine/Default")->Unit (benchmark::kMicrosecond)->Repetitions (5);
 BENCHMARK (engineAllStages)->Name ("Engine/AllStages")->Arg (1)->Arg (2)->Arg (4)->Unit (benchmark::kMicrosecond)->Repetitions (5);
 BENCHMARK (reference)->Name ("Reference")->Arg (1)->Arg (2)->Arg (4)->Unit (benchmark::kMicrosecond)->Repetitions (5);
 
 int main (int argc, char** argv)
 {
-    benchmark::Initialize (&argc, argv);
+    std::vector<char*> args (argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert (args.begin() + 1, interleave.data());
+    int count = (int) args.size();
+    benchmark::Initialize (&count, args.data());
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);
 

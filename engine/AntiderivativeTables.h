@@ -17,9 +17,17 @@ struct AntiderivativeTable
     float shapeAtMax = 0.0f;   // the curve at +12: slope of the integral above the table
 
     /** The integral at v, continued linearly outside [-12, 12] with the curve's end values
-        as slopes so it stays continuous. Inline: two of these per sample is the stage's
-        whole shaping cost. A NaN input takes the lower branch and reads entry 0 only. */
+        as slopes so it stays continuous. Inline: one of these and one division per sample
+        and channel is the stage's whole shaping cost (F of the previous sample is carried).
+        A NaN input takes the lower branch and reads entry 0 only. */
     float lookup (float v) const noexcept
+    {
+        return lookup (v, (v - lowerEdge) / step);
+    }
+
+    /** lookup (v) with its table position p = (v + 12) / step computed by the caller, which
+        lets a caller compute several positions at once. */
+    float lookup (float v, float p) const noexcept
     {
         if (! (v > lowerEdge))
             return values[0] + (v - lowerEdge) * shapeAtMin;
@@ -27,7 +35,6 @@ struct AntiderivativeTable
         if (v >= upperEdge)
             return values[(std::size_t) numSteps] + (v - upperEdge) * shapeAtMax;
 
-        const auto p = (v - lowerEdge) / step;
         auto i = static_cast<int> (p);
         i = i < 0 ? 0 : (i > numSteps - 1 ? numSteps - 1 : i);
         const auto f = p - static_cast<float> (i);
