@@ -1,5 +1,7 @@
 #include "PresetFileReader.h"
 
+#include <cstring>
+
 namespace
 {
 // A single forward pass over the decoded text that accepts only a strict subset of what JUCE's
@@ -43,20 +45,20 @@ public:
     }
 
 private:
-    static bool isNameChar (juce_wchar c) noexcept
+    static bool isNameChar (juce::juce_wchar c) noexcept
     {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
                || c == '_' || c == '-' || c == ':' || c == '.';
     }
 
-    static bool isSpace (juce_wchar c) noexcept { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+    static bool isSpace (juce::juce_wchar c) noexcept { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
     bool startsWith (const char* ascii) const noexcept
     {
         auto q = p;
 
         for (; *ascii != 0; ++ascii, ++q)
-            if (*q != (juce_wchar) *ascii)
+            if (*q != (juce::juce_wchar) *ascii)
                 return false;
 
         return true;
@@ -67,7 +69,7 @@ private:
         auto q = p;
 
         for (; *ascii != 0; ++ascii, ++q)
-            if (juce::CharacterFunctions::toLowerCase (*q) != (juce_wchar) *ascii)
+            if (juce::CharacterFunctions::toLowerCase (*q) != (juce::juce_wchar) *ascii)
                 return false;
 
         return true;
@@ -322,7 +324,7 @@ std::unique_ptr<juce::XmlElement> PresetFileReader::read (const juce::File& file
         return {};
 
     juce::MemoryBlock bytes;
-    in.readIntoMemoryBlock (bytes, (juce::ssize_t) maxFileSize + 1);
+    in.readIntoMemoryBlock (bytes, (ssize_t) maxFileSize + 1);
 
     if (in.getStatus().failed() || bytes.getSize() == 0 || (juce::int64) bytes.getSize() > maxFileSize)
         return {};

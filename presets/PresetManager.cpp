@@ -10,6 +10,7 @@ namespace
 {
 const juce::Identifier idProperty { "id" };
 const juce::Identifier valueProperty { "value" };
+const juce::Identifier parameterType { "PARAM" };
 const juce::String defaultPresetName { "Default" };
 } // namespace
 
@@ -148,6 +149,22 @@ void PresetManager::applyFileState (juce::ValueTree newState, const juce::File& 
             && child.hasProperty (valueProperty)
             && std::isnan (static_cast<float> (child.getProperty (valueProperty))))
             child.removeProperty (valueProperty, nullptr);
+
+    // JUCE would give a parameter that the file leaves out a new child without a value, and
+    // with it the default; a child holding the current value keeps that value instead.
+    for (auto* parameter : processor.getParameters())
+    {
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+        {
+            if (! newState.getChildWithProperty (idProperty, ranged->paramID).isValid())
+            {
+                juce::ValueTree child { parameterType };
+                child.setProperty (idProperty, ranged->paramID, nullptr);
+                child.setProperty (valueProperty, processor.parameters.getRawParameterValue (ranged->paramID)->load(), nullptr);
+                newState.appendChild (child, nullptr);
+            }
+        }
+    }
 
     processor.parameters.replaceState (newState);
 

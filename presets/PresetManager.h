@@ -3,6 +3,7 @@
 #include "FactoryPreset.h"
 
 #include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <vector>
 
