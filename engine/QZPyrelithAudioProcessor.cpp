@@ -1,0 +1,118 @@
+#include "QZPyrelithAudioProcessor.h"
+
+#include "ParameterIds.h"
+#include "ParameterLayout.h"
+#include "PeakMeter.h"
+
+namespace
+{
+// The 41 routed parameters, in registration order: every parameter except the preset index,
+// whose changes must never reach the engine.
+juce::StringArray routedParameterIDs()
+{
+    juce::StringArray ids;
+
+    for (int stage = 0; stage < numStages; ++stage)
+        ids.addArray ({ driveParamID (stage), mixParamID (stage), outParamID (stage),
+                        loParamID (stage), hiParamID (stage), varParamID (stage) });
+
+    ids.addArray ({ lowCutParamID, highCutParamID, toneParamID, focusParamID, oversampleParamID });
+    return ids;
+}
+} // namespace
+
+QZPyrelithAudioProcessor::QZPyrelithAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, "PARAMETERS", createParameterLayout())
+{
+    engine.onLatencyChanged = [this] { setLatencySamples (engine.latencySamples); };
+
+    for (const auto& id : routedParameterIDs())
+        parameters.addParameterListener (id, this);
+}
+
+QZPyrelithAudioProcessor::~QZPyrelithAudioProcessor()
+{
+    for (const auto& id : routedParameterIDs())
+        parameters.removeParameterListener (id, this);
+}
+
+const juce::String QZPyrelithAudioProcessor::getName() const
+{
+    return "Pyrelith Distortion FX Suite";
+}
+
+// Hosts (and the VST3 validator) reject a program list whose only entry has no name.
+const juce::String QZPyrelithAudioProcessor::getProgramName (int)
+{
+    return "Default";
+}
+
+void QZPyrelithAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
+{
+    sampleRate = newSampleRate;
+    engine.prepare (newSampleRate, maximumExpectedSamplesPerBlock, getTotalNumInputChannels());
+    updateDspFromParameters();
+    setLatencySamples (engine.latencySamples);
+    prepared = true;
+}
+
+void QZPyrelithAudioProcessor::releaseResources()
+{
+    prepared = false;
+}
+
+void QZPyrelithAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+{
+    midiLearn.processMidi (midiMessages);
+
+    juce::ScopedNoDenormals noDenormals;
+
+    for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
+        buffer.clear (channel, 0, buffer.getNumSamples());
+
+    engine.process (buffer);
+
+    updatePeakMeter (buffer, peakLevel, clipped);
+    analyser.pushBlock (buffer);
+}
+
+juce::AudioProcessorEditor* QZPyrelithAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+void QZPyrelithAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    juce::ignoreUnused (destData);
+}
+
+void QZPyrelithAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    juce::ignoreUnused (data, sizeInBytes);
+}
+
+bool QZPyrelithAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto& output = layouts.getMainOutputChannelSet();
+
+    if (output != juce::AudioChannelSet::mono() && output != juce::AudioChannelSet::stereo())
+        return false;
+
+    return layouts.getMainInputChannelSet() == output;
+}
+
+void QZPyrelithAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    juce::ignoreUnused (parameterID, newValue);
+}
+
+void QZPyrelithAudioProcessor::updateDspFromParameters() {}
+
+// JUCE's format wrappers create every instance through this entry point.
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new QZPyrelithAudioProcessor();
+}
