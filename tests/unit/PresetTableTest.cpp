@@ -89,7 +89,9 @@ TEST_F (PresetTable, EveryValueIsALegalDecimalInsideItsRange)
             EXPECT_FALSE (std::signbit (v) && v == 0.0f) << p.name << " " << id;
 
             if (id.endsWith ("var"))
+            {
                 EXPECT_EQ (v, std::floor (v)) << p.name;
+            }
         }
 
     EXPECT_EQ (preset (224).values[0].second, 24.0f);
