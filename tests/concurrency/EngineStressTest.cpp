@@ -26,24 +26,35 @@ juce::ValueTree makeStateToRestore (QZPyrelithAudioProcessor& p, juce::int64 see
     return state;
 }
 
-// The processor's own restore once it has one; until then the parameter state's, which is
-// what that restore does before it pushes the values into the engine.
-void restoreState (QZPyrelithAudioProcessor& p, const juce::ValueTree& state)
+// A restorable state: the processor's own saved blob once it writes one, else the parameter
+// tree itself, restored the way the processor's restore does it (replace the tree, then push
+// every value into the engine).
+struct SavedState
 {
+    juce::ValueTree tree;
     juce::MemoryBlock blob;
-    p.getStateInformation (blob);
 
-    if (blob.getSize() > 0)
+    void restoreInto (QZPyrelithAudioProcessor& p) const
     {
-        p.parameters.replaceState (state.createCopy());
-        juce::MemoryBlock restored;
-        p.getStateInformation (restored);
-        p.setStateInformation (restored.getData(), (int) restored.getSize());
-        return;
-    }
+        if (blob.getSize() > 0)
+        {
+            p.setStateInformation (blob.getData(), (int) blob.getSize());
+            return;
+        }
 
-    p.parameters.replaceState (state.createCopy());
-    p.updateDspFromParameters();
+        p.parameters.replaceState (tree.createCopy());
+        p.updateDspFromParameters();
+    }
+};
+
+SavedState save (QZPyrelithAudioProcessor& p, const juce::ValueTree& tree)
+{
+    SavedState state { tree, {} };
+    const auto current = p.parameters.copyState();
+    p.parameters.replaceState (tree.createCopy());
+    p.getStateInformation (state.blob);
+    p.parameters.replaceState (current);
+    return state;
 }
 } // namespace
 
@@ -61,7 +72,8 @@ TEST (EngineStress, ProcessingSurvivesChangesFromTwoOtherThreads)
             if (ranged->getParameterID() != oversampleParamID)   // the restore thread owns the factor
                 automated.push_back (ranged);
 
-    const juce::ValueTree states[] { makeStateToRestore (p, 1), makeStateToRestore (p, 2), p.parameters.copyState() };
+    const SavedState states[] { save (p, makeStateToRestore (p, 1)), save (p, makeStateToRestore (p, 2)),
+                                save (p, p.parameters.copyState()) };
 
     const auto runFor = std::chrono::milliseconds (1500);
     const auto end = Clock::now() + runFor;
@@ -109,7 +121,7 @@ TEST (EngineStress, ProcessingSurvivesChangesFromTwoOtherThreads)
         {
             oversample->setValueNotifyingHost (random.nextFloat());
             if (round % 4 == 0)
-                restoreState (p, states[round / 4 % 3]);
+                states[round / 4 % 3].restoreInto (p);
         }
     });
 
