@@ -401,3 +401,20 @@ TEST (DistortionEngine, ProcessBeforePrepareLeavesTheBufferAlone)
     for (int i = 0; i < 64; ++i)
         ASSERT_EQ (buffer.getSample (0, i), input.getSample (0, i));
 }
+
+TEST (DistortionEngine, UnusableSampleRatesGetADefinedOne)
+{
+    struct Case { double rate; double used; };
+
+    for (const auto c : { Case { 0.0, 44100.0 }, Case { -48000.0, 44100.0 }, Case { std::numeric_limits<double>::quiet_NaN(), 44100.0 },
+                          Case { std::numeric_limits<double>::infinity(), 44100.0 }, Case { 1000.0, 8000.0 }, Case { 192000.0, 192000.0 } })
+    {
+        PreparedEngine p (c.rate, 256, 2);
+        EXPECT_EQ (p.engine->getSampleRate(), c.used) << c.rate;
+
+        auto buffer = makeNoise (2, 256, 0.5f, 9);
+        p.engine->process (buffer);
+        EXPECT_TRUE (allFinite (buffer)) << c.rate;
+        EXPECT_LT (std::abs (p.engine->getDcBlockerCoeff()), 1.0f);
+    }
+}
