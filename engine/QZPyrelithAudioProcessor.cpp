@@ -1,0 +1,146 @@
+#include "QZPyrelithAudioProcessor.h"
+
+#include "ParameterIds.h"
+#include "ParameterLayout.h"
+
+namespace
+{
+// The 41 routed parameters, in registration order: every parameter except the preset index,
+// whose changes must never reach the engine.
+juce::StringArray routedParameterIDs()
+{
+    juce::StringArray ids;
+
+    for (int stage = 0; stage < numStages; ++stage)
+        ids.addArray ({ driveParamID (stage), mixParamID (stage), outParamID (stage),
+                        loParamID (stage), hiParamID (stage), varParamID (stage) });
+
+    ids.addArray ({ lowCutParamID, highCutParamID, toneParamID, focusParamID, oversampleParamID });
+    return ids;
+}
+
+constexpr float clipThreshold = 0.999f;
+constexpr float peakDecayPerBlock = 0.85f;
+} // namespace
+
+QZPyrelithAudioProcessor::QZPyrelithAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, "PARAMETERS", createParameterLayout())
+{
+    engine.onLatencyChanged = [this] { setLatencySamples (engine.latencySamples); };
+
+    for (const auto& id : routedParameterIDs())
+        parameters.addParameterListener (id, this);
+}
+
+QZPyrelithAudioProcessor::~QZPyrelithAudioProcessor()
+{
+    for (const auto& id : routedParameterIDs())
+        parameters.removeParameterListener (id, this);
+}
+
+const juce::String QZPyrelithAudioProcessor::getName() const
+{
+    return "Pyrelith Distortion FX Suite";
+}
+
+// Hosts (and the VST3 validator) reject a program list whose only entry has no name.
+const juce::String QZPyrelithAudioProcessor::getProgramName (int)
+{
+    return "Default";
+}
+
+void QZPyrelithAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
+{
+    sampleRate = newSampleRate;
+    engine.prepare (newSampleRate, maximumExpectedSamplesPerBlock, getTotalNumInputChannels());
+    updateDspFromParameters();
+    setLatencySamples (engine.latencySamples);
+    prepared = true;
+}
+
+void QZPyrelithAudioProcessor::releaseResources()
+{
+    prepared = false;
+}
+
+void QZPyrelithAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+{
+    midiLearn.processMidi (midiMessages);
+
+    juce::ScopedNoDenormals noDenormals;
+
+    for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
+        buffer.clear (channel, 0, buffer.getNumSamples());
+
+    engine.process (buffer);
+
+    updateMeters (buffer);
+    feedAnalyser (buffer);
+}
+
+void QZPyrelithAudioProcessor::updateMeters (const juce::AudioBuffer<float>& buffer) noexcept
+{
+    const auto numSamples = buffer.getNumSamples();
+    auto blockPeak = 0.0f;
+
+    for (int channel = 0; channel < juce::jmin (2, buffer.getNumChannels()); ++channel)
+        blockPeak = juce::jmax (blockPeak, buffer.getMagnitude (channel, 0, numSamples));
+
+    clipped.store (blockPeak >= clipThreshold);
+
+    const auto held = juce::jmax (blockPeak, peakLevel.load() * peakDecayPerBlock);
+    peakLevel.store (juce::jlimit (0.0f, 1.0f, held));
+}
+
+void QZPyrelithAudioProcessor::feedAnalyser (const juce::AudioBuffer<float>& buffer) noexcept
+{
+    if (buffer.getNumChannels() < 1 || buffer.getNumSamples() < 1)
+        return;
+
+    const auto* left = buffer.getReadPointer (0);
+    const auto* right = buffer.getReadPointer (buffer.getNumChannels() > 1 ? 1 : 0);
+
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+        analyser.push ((right[i] + left[i]) * 0.5f);
+}
+
+juce::AudioProcessorEditor* QZPyrelithAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+void QZPyrelithAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    juce::ignoreUnused (destData);
+}
+
+void QZPyrelithAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    juce::ignoreUnused (data, sizeInBytes);
+}
+
+bool QZPyrelithAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto& output = layouts.getMainOutputChannelSet();
+
+    if (output != juce::AudioChannelSet::mono() && output != juce::AudioChannelSet::stereo())
+        return false;
+
+    return layouts.getMainInputChannelSet() == output;
+}
+
+void QZPyrelithAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    juce::ignoreUnused (parameterID, newValue);
+}
+
+void QZPyrelithAudioProcessor::updateDspFromParameters() {}
+
+// JUCE's format wrappers create every instance through this entry point.
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new QZPyrelithAudioProcessor();
+}

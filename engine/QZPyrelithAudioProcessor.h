@@ -1,0 +1,62 @@
+#pragma once
+
+#include "DistortionEngine.h"
+#include "MidiLearnManager.h"
+#include "SpectrumAnalyser.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+
+// One plug-in instance: owns the parameters, the signal path, the editor-facing meters and
+// analyser block, and the MIDI learn state for its whole life.
+class QZPyrelithAudioProcessor : public juce::AudioProcessor,
+                                 public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    QZPyrelithAudioProcessor();
+    ~QZPyrelithAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override;
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void updateDspFromParameters();
+
+    juce::AudioProcessorValueTreeState parameters;
+    DistortionEngine engine;
+    SpectrumAnalyser analyser;
+    std::atomic<bool> prepared { false };
+    std::atomic<double> sampleRate { 44100.0 };
+    std::atomic<float> peakLevel { 0.0f };
+    std::atomic<bool> clipped { false };
+    MidiLearnManager midiLearn { parameters };
+
+private:
+    void updateMeters (const juce::AudioBuffer<float>& buffer) noexcept;
+    void feedAnalyser (const juce::AudioBuffer<float>& buffer) noexcept;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QZPyrelithAudioProcessor)
+};

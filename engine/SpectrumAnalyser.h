@@ -1,0 +1,51 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+
+// The analyser block handed from the audio thread to the editor. One producer (the audio thread
+// owns fifo and fifoIndex and writes fftData only after reading blockReady as false, then sets it
+// with release ordering) and one consumer (the editor's timer reads blockReady with acquire
+// ordering and clears it once it is done with fftData). No lock is needed on either side.
+struct SpectrumAnalyser
+{
+    static constexpr int fftOrder = 11;
+    static constexpr int fftSize = 1 << fftOrder;
+
+    juce::dsp::FFT fft { fftOrder };
+    juce::dsp::WindowingFunction<float> window { (size_t) fftSize,
+                                                 juce::dsp::WindowingFunction<float>::hann, true };
+    std::array<float, fftSize> fifo {};
+    std::array<float, fftSize * 2> fftData {};
+    std::array<float, fftSize / 2> smoothedDb = makeSilentSpectrum();
+    int fifoIndex = 0;
+    std::atomic<bool> blockReady { false };
+
+    // Audio thread: one mono sample in; a full FIFO is handed over when the next sample arrives.
+    void push (float sample) noexcept
+    {
+        if (fifoIndex == fftSize)
+        {
+            if (! blockReady.load (std::memory_order_acquire))
+            {
+                std::fill (fftData.begin(), fftData.end(), 0.0f);
+                std::copy (fifo.begin(), fifo.end(), fftData.begin());
+                blockReady.store (true, std::memory_order_release);
+            }
+
+            fifoIndex = 0;
+        }
+
+        fifo[(size_t) fifoIndex++] = sample;
+    }
+
+private:
+    static std::array<float, fftSize / 2> makeSilentSpectrum() noexcept
+    {
+        std::array<float, fftSize / 2> values {};
+        values.fill (-100.0f);
+        return values;
+    }
+};

@@ -1,0 +1,33 @@
+#include "PluginHost.h"
+
+#include <gtest/gtest.h>
+
+namespace pyrelith::host
+{
+PluginHost::PluginHost()
+{
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, bundle().getFullPathName());
+
+    if (! found.isEmpty())
+        pluginDescription = *found.getFirst();
+}
+
+juce::File PluginHost::bundle()
+{
+    return juce::File (PYRELITH_VST3_BUNDLE);
+}
+
+std::unique_ptr<juce::AudioPluginInstance> PluginHost::createInstance (double sampleRate, int blockSize)
+{
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (pluginDescription, sampleRate, blockSize, error);
+    EXPECT_NE (instance, nullptr) << error;
+    return instance;
+}
+
+void PluginHost::pumpMessages (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+} // namespace pyrelith::host
