@@ -47,8 +47,8 @@ int readInteger (const juce::var& value) noexcept
 }
 } // namespace
 
-MidiLearnManager::MidiLearnManager (juce::AudioProcessorValueTreeState& state)
-    : parameters (state)
+MidiLearnManager::MidiLearnManager (juce::AudioProcessorValueTreeState& parameterState)
+    : parameters (parameterState)
 {
     for (auto& row : lookup)
         for (auto& entry : row)

@@ -37,7 +37,7 @@ public:
     static const juce::Identifier channelProperty;
     static const juce::Identifier paramProperty;
 
-    explicit MidiLearnManager (juce::AudioProcessorValueTreeState& state);
+    explicit MidiLearnManager (juce::AudioProcessorValueTreeState& parameterState);
     ~MidiLearnManager() override;
 
     // Audio thread, first step of every block.
