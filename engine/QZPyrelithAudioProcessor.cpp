@@ -2,6 +2,7 @@
 
 #include "ParameterIds.h"
 #include "ParameterLayout.h"
+#include "PeakMeter.h"
 #include "StateBlob.h"
 
 namespace
@@ -19,9 +20,6 @@ juce::StringArray routedParameterIDs()
     ids.addArray ({ lowCutParamID, highCutParamID, toneParamID, focusParamID, oversampleParamID });
     return ids;
 }
-
-constexpr float clipThreshold = 0.999f;
-constexpr float peakDecayPerBlock = 0.85f;
 } // namespace
 
 QZPyrelithAudioProcessor::QZPyrelithAudioProcessor()
@@ -78,34 +76,8 @@ void QZPyrelithAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
 
     engine.process (buffer);
 
-    updateMeters (buffer);
-    feedAnalyser (buffer);
-}
-
-void QZPyrelithAudioProcessor::updateMeters (const juce::AudioBuffer<float>& buffer) noexcept
-{
-    const auto numSamples = buffer.getNumSamples();
-    auto blockPeak = 0.0f;
-
-    for (int channel = 0; channel < juce::jmin (2, buffer.getNumChannels()); ++channel)
-        blockPeak = juce::jmax (blockPeak, buffer.getMagnitude (channel, 0, numSamples));
-
-    clipped.store (blockPeak >= clipThreshold);
-
-    const auto held = juce::jmax (blockPeak, peakLevel.load() * peakDecayPerBlock);
-    peakLevel.store (juce::jlimit (0.0f, 1.0f, held));
-}
-
-void QZPyrelithAudioProcessor::feedAnalyser (const juce::AudioBuffer<float>& buffer) noexcept
-{
-    if (buffer.getNumChannels() < 1 || buffer.getNumSamples() < 1)
-        return;
-
-    const auto* left = buffer.getReadPointer (0);
-    const auto* right = buffer.getReadPointer (buffer.getNumChannels() > 1 ? 1 : 0);
-
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
-        analyser.push ((right[i] + left[i]) * 0.5f);
+    updatePeakMeter (buffer, peakLevel, clipped);
+    analyser.pushBlock (buffer);
 }
 
 juce::AudioProcessorEditor* QZPyrelithAudioProcessor::createEditor()

@@ -55,8 +55,5 @@ public:
     MidiLearnManager midiLearn { parameters };
 
 private:
-    void updateMeters (const juce::AudioBuffer<float>& buffer) noexcept;
-    void feedAnalyser (const juce::AudioBuffer<float>& buffer) noexcept;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QZPyrelithAudioProcessor)
 };

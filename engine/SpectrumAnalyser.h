@@ -1,5 +1,6 @@
 #pragma once
 
+#include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
@@ -23,7 +24,21 @@ struct SpectrumAnalyser
     int fifoIndex = 0;
     std::atomic<bool> blockReady { false };
 
-    // Audio thread: one mono sample in; a full FIFO is handed over when the next sample arrives.
+    // Audio thread: feeds the mean of the first two channels (a mono buffer feeds channel 0 as it is).
+    void pushBlock (const juce::AudioBuffer<float>& buffer) noexcept
+    {
+        if (buffer.getNumChannels() < 1 || buffer.getNumSamples() < 1)
+            return;
+
+        const auto* left = buffer.getReadPointer (0);
+        const auto* right = buffer.getReadPointer (buffer.getNumChannels() > 1 ? 1 : 0);
+
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            push ((right[i] + left[i]) * 0.5f);
+    }
+
+    // Audio thread: one mono sample in; a full FIFO is handed over when the next sample arrives,
+    // or dropped while the editor still owns the previous block.
     void push (float sample) noexcept
     {
         if (fifoIndex == fftSize)

@@ -15,7 +15,8 @@ PluginHost::PluginHost()
 
 juce::File PluginHost::bundle()
 {
-    return juce::File (PYRELITH_VST3_BUNDLE);
+    // Pyrelith.vst3/Contents/x86_64-linux/Pyrelith.so
+    return juce::File (PYRELITH_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
 }
 
 std::unique_ptr<juce::AudioPluginInstance> PluginHost::createInstance (double sampleRate, int blockSize)

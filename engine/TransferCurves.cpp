@@ -1,0 +1,172 @@
+#include "TransferCurves.h"
+
+#include "ParameterIds.h"
+
+#include <algorithm>
+
+namespace curves
+{
+namespace
+{
+double asymmetricLookup (double v) noexcept
+{
+    const auto& table = std::signbit (v) ? asymmetricNegativeTable : asymmetricPositiveTable;
+    return std::copysign (tableLookup200 (table, std::abs (v) * characterIndexScale), v);
+}
+
+// The knee index abs(v) / (abs(v) + 3) x 142.143 stays below 142.143 for every finite input.
+double kneeLookup (const CurveTable200& table, double v) noexcept
+{
+    const double m = std::abs (v);
+    return tableLookup200 (table, m / (m + 3.0) * characterIndexScale);
+}
+
+double kneeConsole (const CurveTable200& table, double scale, float x) noexcept
+{
+    const double v = tenPow0p5 * (double) x;
+    const double w = std::copysign (kneeLookup (table, v), -v);
+    return transformerCore (w) * -0.1 * scale;
+}
+} // namespace
+
+double characterCore (double x, int mode, bool unity) noexcept
+{
+    const double c = unity ? 1.0 : tenPowMinus0p5;
+
+    if (mode == 0)
+    {
+        const double d = 1.5 * x;
+        const double w = asymmetricLookup (d);
+        return transformerCore (c * w) / c / 1.5;
+    }
+
+    if (mode == 1)
+    {
+        const double d = 1.5 * x;
+        const double w = std::copysign (kneeLookup (kneeTableA, d), -d) / 1.5;
+        return transformerCore (c * w) / c / -1.5;
+    }
+
+    const double d = (x / 10.0) * 1.5;
+    const double w = std::copysign (kneeLookup (kneeTableC, d), -d) * 1.5;
+    return transformerCore (c * w) / c / -1.5;
+}
+
+float characterStage (float x, int mode, bool unity, double k) noexcept
+{
+    return (float) (characterCore ((double) x, mode, unity) * tenPow2p325 * k);
+}
+
+float diodeClip (float a, float Is) noexcept
+{
+    constexpr float Vt = 0.0453f;
+    const float s = a < 0.0f ? -1.0f : 1.0f;
+    const float m = std::abs (a);
+    float y = s * std::min (m, Vt * std::asinh (m / Is));
+
+    const float slopeScale = Is / Vt;
+    for (int step = 0; step < 8; ++step)
+    {
+        const float t = std::clamp (y / Vt, -40.0f, 40.0f);
+        y = y - (Is * std::sinh (t) + y - a) / (slopeScale * std::cosh (t) + 1.0f);
+    }
+
+    return y;
+}
+
+//==============================================================================
+float warmTube (float x) noexcept
+{
+    return characterStage (1.5f * x, 0, false, 1.2732);
+}
+
+float magneticTape (float x) noexcept
+{
+    const float u = 3.0f * x;
+    if (std::abs (u) < 0.0001f)
+        return u * 0.33333334f;
+
+    // coth (u) - 1/u loses almost all its digits to cancellation when u is small, and in float
+    // that would turn quiet passages into quantisation noise. Below 0.02 the series is exact far
+    // beyond float precision (the first omitted term is below 1e-13 relative); above it the
+    // difference is formed in double, where the cancellation still leaves ample digits.
+    const double ud = (double) u;
+    if (std::abs (ud) < 0.02)
+    {
+        const double u2 = ud * ud;
+        return (float) (ud * (1.0 / 3.0 + u2 * (-1.0 / 45.0 + u2 * (2.0 / 945.0))));
+    }
+
+    return (float) (1.0 / std::tanh (ud) - 1.0 / ud);
+}
+
+float console2 (float x) noexcept
+{
+    const double v = tenPow0p5 * (double) x;
+    return (float) (transformerCore (asymmetricLookup (v)) * 0.1 * tenPow2p9);
+}
+
+float console3 (float x) noexcept
+{
+    return (float) kneeConsole (kneeTableA, tenPow2p725, x);
+}
+
+float console4 (float x) noexcept
+{
+    return (float) kneeConsole (kneeTableB, tenPow2p8, x);
+}
+
+float uk73 (float x) noexcept
+{
+    return characterStage (x, 1, true, 0.8852);
+}
+
+float uk4k (float x) noexcept
+{
+    return characterStage (x, 2, false, 1.1065);
+}
+
+float diode1 (float x) noexcept
+{
+    return 2.451f * diodeClip (x, 0.001f);
+}
+
+float diode2 (float x) noexcept
+{
+    return 1.551f * diodeClip (x, 0.000011f);
+}
+
+float diode3 (float x) noexcept
+{
+    return 1.303f * diodeClip (x, 0.000001f);
+}
+} // namespace curves
+
+//==============================================================================
+const std::array<std::array<ShaperFunction, maxShaperVariants>, numShaperTypes> shaperTable {{
+    { curves::warmTube, curves::analogTube1, curves::analogTube2, curves::analogTube3,
+      curves::analogTube3, curves::analogTube3 },
+    { curves::magneticTape, curves::studioTape, curves::studioTape, curves::studioTape,
+      curves::studioTape, curves::studioTape },
+    { curves::console1, curves::console2, curves::console3, curves::console4, curves::uk73,
+      curves::uk4k },
+    { curves::cubicClip, curves::sineClip, curves::tanhClip, curves::tanhClip, curves::tanhClip,
+      curves::tanhClip },
+    { curves::diode1, curves::diode2, curves::diode3, curves::diode3, curves::diode3,
+      curves::diode3 },
+    { curves::triangleFold, curves::sineFold, curves::westCoastFold, curves::westCoastFold,
+      curves::westCoastFold, curves::westCoastFold },
+}};
+
+ShaperFunction selectShaper (int type, int variant) noexcept
+{
+    const int t = std::clamp (type, 0, numShaperTypes - 1);
+    const int count = std::min (getNumVariants (t), maxShaperVariants);
+    const int v = std::clamp (variant, 0, count - 1);
+    return shaperTable[(size_t) t][(size_t) v];
+}
+
+float applyShaper (int type, int variant, float x) noexcept
+{
+    return selectShaper (type, variant) (x);
+}

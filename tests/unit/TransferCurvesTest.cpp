@@ -1,0 +1,282 @@
+#include "ParameterIds.h"
+#include "TransferCurves.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+using namespace curves;
+
+namespace
+{
+struct NamedCurve
+{
+    const char* name;
+    ShaperFunction fn;
+};
+
+// Every curve with its (type, variant) position.
+std::vector<NamedCurve> allCurves()
+{
+    static const char* const names[6][6] = {
+        { "warmTube", "analogTube1", "analogTube2", "analogTube3" },
+        { "magneticTape", "studioTape" },
+        { "console1", "console2", "console3", "console4", "uk73", "uk4k" },
+        { "cubicClip", "sineClip", "tanhClip" },
+        { "diode1", "diode2", "diode3" },
+        { "triangleFold", "sineFold", "westCoastFold" },
+    };
+    std::vector<NamedCurve> result;
+    for (int type = 0; type < numShaperTypes; ++type)
+        for (int variant = 0; variant < getNumVariants (type); ++variant)
+            result.push_back ({ names[type][variant], shaperTable[(size_t) type][(size_t) variant] });
+    return result;
+}
+
+double langevinReference (double u)
+{
+    if (std::abs (u) < 0.1)
+    {
+        const double u2 = u * u;
+        return u * (1.0 / 3.0 + u2 * (-1.0 / 45.0 + u2 * (2.0 / 945.0 + u2 * (-1.0 / 4725.0 + u2 * (2.0 / 93555.0)))));
+    }
+    return 1.0 / std::tanh (u) - 1.0 / u;
+}
+
+// Small-signal slope of a curve, as a curve of its own (its argument is ignored).
+template <ShaperFunction curve>
+float smallSignalSlope (float) noexcept
+{
+    return curve (1.0e-4f) * 1.0e4f;
+}
+
+float floatUlp (float v)
+{
+    const float a = std::abs (v);
+    return std::nextafter (a, std::numeric_limits<float>::infinity()) - a;
+}
+} // namespace
+
+TEST (TransferCurves, EveryCurveIsZeroAtZero)
+{
+    const auto curvesList = allCurves();
+    ASSERT_EQ (curvesList.size(), 21u);
+    for (const auto& c : curvesList)
+        EXPECT_EQ (c.fn (0.0f), 0.0f) << c.name;
+}
+
+// Values the curves are known to produce; tolerance is half a unit of the last printed digit.
+TEST (TransferCurves, ReferenceValues)
+{
+    struct Case
+    {
+        const char* what;
+        ShaperFunction fn;
+        float x;
+        double expected;
+        double tolerance;
+    };
+
+    constexpr double d3 = 0.0005, d4 = 0.00005, d7 = 0.00000005;
+    const ShaperFunction warmTubeSlope = smallSignalSlope<warmTube>;
+    const ShaperFunction diode1Slope = smallSignalSlope<diode1>;
+    const ShaperFunction diode2Slope = smallSignalSlope<diode2>;
+    const ShaperFunction diode3Slope = smallSignalSlope<diode3>;
+
+    const Case cases[] = {
+        // Shapes at a glance
+        { "warmTube", warmTube, 0.1f, 0.159, d3 }, { "warmTube", warmTube, 0.5f, 0.803, d3 },
+        { "warmTube", warmTube, 1.0f, 1.0000173, d7 }, { "warmTube", warmTube, 4.0f, 1.0000173, d7 },
+        { "warmTube", warmTube, -1.0f, -0.9386769, d7 }, { "warmTube slope", warmTubeSlope, 0.0f, 1.58, 0.005 },
+        { "analogTube1", analogTube1, 0.1f, 0.101, d3 }, { "analogTube1", analogTube1, 0.5f, 0.515, d3 },
+        { "analogTube1", analogTube1, 1.0f, 1.002, d3 }, { "analogTube1", analogTube1, 4.0f, 2.409, d3 },
+        { "analogTube1", analogTube1, -1.0f, -0.778, d3 },
+        { "console1", console1, 0.1f, 0.101, d3 }, { "console1", console1, 0.5f, 0.477, d3 },
+        { "console1", console1, 1.0f, 0.653, d3 }, { "console1", console1, 4.0f, 0.653, d3 },
+        { "console1", console1, -1.0f, -0.653, d3 },
+        { "console2", console2, 0.1f, 0.099, d3 }, { "console2", console2, 0.5f, 0.434, d3 },
+        { "console2", console2, 1.0f, 0.434, d3 }, { "console2", console2, 4.0f, 0.434, d3 },
+        { "console2", console2, -1.0f, -0.408, d3 },
+        { "console3", console3, 0.1f, 0.100, d3 }, { "console3", console3, 0.5f, 0.338, d3 },
+        { "console3", console3, 1.0f, 0.483, d3 }, { "console3", console3, 4.0f, 0.711, d3 },
+        { "console3", console3, -1.0f, -0.483, d3 },
+        { "uk73", uk73, 0.1f, 0.079, d3 }, { "uk73", uk73, 0.5f, 0.321, d3 }, { "uk73", uk73, 1.0f, 0.519, d3 },
+        { "uk73", uk73, 4.0f, 0.970, d3 }, { "uk73", uk73, -1.0f, -0.519, d3 },
+        { "uk4k", uk4k, 0.1f, 0.100, d3 }, { "uk4k", uk4k, 0.5f, 0.486, d3 }, { "uk4k", uk4k, 1.0f, 0.922, d3 },
+        { "uk4k", uk4k, 4.0f, 1.000, d3 }, { "uk4k", uk4k, -1.0f, -0.922, d3 },
+        { "diode1", diode1, 0.1f, 0.235, d3 }, { "diode1", diode1, 0.5f, 0.678, d3 },
+        { "diode1", diode1, 1.0f, 0.800, d3 }, { "diode1", diode1, 4.0f, 0.986, d3 },
+        { "diode1", diode1, -1.0f, -0.800, d3 },
+        { "magneticTape", magneticTape, 1.0f, 0.672, d3 },
+        // Edge cases
+        { "cubicClip", cubicClip, 0.5f, 0.6875, 0.0 }, { "cubicClip", cubicClip, 1.0f, 1.0, 0.0 },
+        { "cubicClip", cubicClip, 3.0f, 1.0, 0.0 }, { "sineClip", sineClip, -2.0f, -1.0, 0.0 },
+        { "triangleFold", triangleFold, 0.5f, 0.5, 0.0 }, { "triangleFold", triangleFold, 1.5f, 0.5, 0.0 },
+        { "triangleFold", triangleFold, 2.0f, 0.0, 0.0 }, { "triangleFold", triangleFold, 3.5f, -0.5, 0.0 },
+        { "triangleFold", triangleFold, -0.5f, -0.5, 0.0 }, { "triangleFold", triangleFold, 4.0f, 0.0, 0.0 },
+        { "magneticTape below 1e-4", magneticTape, 3.3e-5f, (double) (3.0f * 3.3e-5f * 0.33333334f), 0.0 },
+        { "analogTube1", analogTube1, -12.0f, -0.881009, 5e-7 }, { "analogTube1", analogTube1, -40.0f, -0.881009, 5e-7 },
+        { "analogTube1", analogTube1, 12.0f, 2.436486, 5e-7 }, { "analogTube1", analogTube1, 40.0f, 2.436486, 5e-7 },
+        { "console1", console1, 0.707f, 0.6532, d4 }, { "console1", console1, 3.0f, 0.6532, d4 },
+        { "console1", console1, -0.75f, -0.6532, d4 },
+        { "warmTube", warmTube, 0.623f, 1.0000173, d7 }, { "warmTube", warmTube, 100.0f, 1.0000173, d7 },
+        { "warmTube", warmTube, -0.623f, -0.9386769, d7 }, { "warmTube", warmTube, -100.0f, -0.9386769, d7 },
+        { "westCoastFold", westCoastFold, 4.0f, -2.227, d3 }, { "westCoastFold", westCoastFold, -4.0f, 2.227, d3 },
+        { "westCoastFold", westCoastFold, 12.0f, -14.07, 0.005 },
+        { "diode1 slope", diode1Slope, 0.0f, 2.398, d3 }, { "diode2 slope", diode2Slope, 0.0f, 1.551, d3 },
+        { "diode3 slope", diode3Slope, 0.0f, 1.303, d3 },
+        { "diode2", diode2, 1.0f, 0.80, 0.005 }, { "diode3", diode3, 1.0f, 0.80, 0.005 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_NEAR (c.fn (c.x), c.expected, c.tolerance) << c.what << " at " << c.x;
+}
+
+TEST (TransferCurves, DiodeCurvesAreOdd)
+{
+    for (const ShaperFunction f : { diode1, diode2, diode3 })
+        for (const float x : { 1.0e-3f, 0.3f, 1.0f, 7.0f })
+            EXPECT_EQ (f (-x), -f (x)) << x;
+}
+
+TEST (TransferCurves, ApplyShaperClampsTheVariant)
+{
+    // volatile: a constant argument lets the compiler fold a libm call with its own (differently
+    // rounded) arithmetic, while the call through the table runs the library's.
+    volatile float input = 0.37f;
+    const float x = input;
+    EXPECT_EQ (applyShaper (1, 5, x), studioTape (x));
+    EXPECT_EQ (applyShaper (2, -1, x), console1 (x));
+
+    for (int type = 0; type < numShaperTypes; ++type)
+    {
+        const int count = getNumVariants (type);
+        for (int variant = -2; variant < count + 3; ++variant)
+        {
+            const int expected = variant < 0 ? 0 : (variant >= count ? count - 1 : variant);
+            const auto curve = shaperTable[(size_t) type][(size_t) expected];
+            EXPECT_EQ (selectShaper (type, variant), curve) << type << "/" << variant;
+            EXPECT_EQ (applyShaper (type, variant, x), curve (x)) << type << "/" << variant;
+        }
+    }
+}
+
+// NaN, infinities and huge inputs must never index outside a table (run under the sanitizers):
+// the table curves give a finite value for them, and no curve turns a large finite input into NaN.
+TEST (TransferCurves, NonFiniteAndHugeInputsStayInsideTheTables)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float inputs[] = { std::numeric_limits<float>::quiet_NaN(), inf, -inf, 1.0e30f, -1.0e30f, 1.0e-38f };
+    const ShaperFunction tableCurves[] = { warmTube, analogTube1, analogTube2, analogTube3, console1,
+                                           console2, console3, console4, uk73, uk4k };
+
+    for (const auto f : tableCurves)
+        for (const float x : inputs)
+            EXPECT_TRUE (std::isfinite (f (x))) << x;
+
+    for (const auto& c : allCurves())
+    {
+        for (const float x : inputs)
+        {
+            if (std::isfinite (x))
+            {
+                EXPECT_FALSE (std::isnan (c.fn (x))) << c.name << " at " << x;
+            }
+        }
+    }
+}
+
+TEST (TransferCurves, TablesPassThroughTheMeasuredRows)
+{
+    struct Row200
+    {
+        const CurveTable200* table;
+        int index;
+        float value;
+    };
+    const Row200 rows200[] = {
+        { &transformerCoreTable, 1, 0.00009601744f }, { &transformerCoreTable, 10, 0.0009663898f },
+        { &transformerCoreTable, 50, 0.004730036f }, { &transformerCoreTable, 100, 0.009210486f },
+        { &transformerCoreTable, 150, 0.01345003f }, { &transformerCoreTable, 199, 0.017379280179739f },
+        { &asymmetricPositiveTable, 1, 0.001016154f }, { &asymmetricPositiveTable, 10, 0.01017142f },
+        { &asymmetricPositiveTable, 50, 0.05106981f }, { &asymmetricPositiveTable, 100, 0.1026347f },
+        { &asymmetricPositiveTable, 150, 0.1546193f }, { &asymmetricPositiveTable, 199, 0.2058735f },
+        { &asymmetricNegativeTable, 1, 0.001015818f }, { &asymmetricNegativeTable, 10, 0.01013782f },
+        { &asymmetricNegativeTable, 50, 0.05023483f }, { &asymmetricNegativeTable, 100, 0.09932923f },
+        { &asymmetricNegativeTable, 150, 0.1472820f }, { &asymmetricNegativeTable, 199, 0.1931740f },
+        { &kneeTableA, 1, 0.005100266f }, { &kneeTableA, 10, 0.05141974f }, { &kneeTableA, 50, 0.2460859f },
+        { &kneeTableA, 100, 0.4683573f }, { &kneeTableA, 120, 0.5511846f }, { &kneeTableA, 142, 0.6381969f },
+        { &kneeTableA, 143, 0.6420462f },
+        { &kneeTableB, 1, 0.003652647f }, { &kneeTableB, 10, 0.04270331f }, { &kneeTableB, 50, 0.2145596f },
+        { &kneeTableB, 100, 0.4284337f }, { &kneeTableB, 120, 0.5136869f }, { &kneeTableB, 142, 0.6072700f },
+        { &kneeTableB, 143, 0.6115189f },
+        { &kneeTableC, 1, 0.02216162f }, { &kneeTableC, 10, 0.1560522f }, { &kneeTableC, 50, 0.1623846f },
+        { &kneeTableC, 100, 0.1687496f }, { &kneeTableC, 120, 0.1694112f }, { &kneeTableC, 142, 0.1700245f },
+        { &kneeTableC, 143, 0.1700519f },
+    };
+    for (const auto& r : rows200)
+        EXPECT_EQ ((*r.table)[(size_t) r.index], r.value) << r.index;
+
+    for (const auto* table : { &transformerCoreTable, &asymmetricPositiveTable, &asymmetricNegativeTable,
+                               &kneeTableA, &kneeTableB, &kneeTableC })
+    {
+        EXPECT_EQ ((*table)[0], 0.0f);
+        for (size_t i = 1; i < table->size(); ++i)
+            ASSERT_GE ((*table)[i], (*table)[i - 1]) << i;
+    }
+
+    struct TubeRows
+    {
+        const TubeTable* table;
+        float values[11];
+    };
+    const int tubeIndices[11] = { 0, 1024, 1536, 1792, 1920, 2048, 2176, 2304, 2560, 3072, 4096 };
+    const TubeRows tubes[] = {
+        { &analogTubeTable1, { -0.881009f, -0.8929985f, -0.9270718f, -0.9454059f, -0.6353706f, 0.0f,
+                               0.7664044f, 1.412283f, 2.216956f, 2.46165f, 2.436486f } },
+        { &analogTubeTable2, { -0.29020575f, -0.2902057f, -0.2861872f, -0.2941778f, -0.3175346f, 0.0f,
+                               0.6298538f, 0.7992639f, 0.8023789f, 0.8005236f, 0.8005236f } },
+        { &analogTubeTable3, { -0.10053816f, -0.1005382f, -0.1005382f, -0.1003138f, -0.09927987f, 0.0f,
+                               0.2736508f, 0.2769391f, 0.2773314f, 0.2773314f, 0.2773314f } },
+    };
+    for (const auto& t : tubes)
+    {
+        for (int k = 0; k < 11; ++k)
+            EXPECT_EQ ((*t.table)[(size_t) tubeIndices[k]], t.values[k]) << tubeIndices[k];
+
+        // Slope about 1 through the origin.
+        const auto& e = *t.table;
+        EXPECT_NEAR ((e[2049] - e[2047]) * (4096.0f / 48.0f), 1.0f, 0.01f);
+    }
+
+    // Flat beyond about +-4.88 (table 2) and +-1.68 (table 3).
+    EXPECT_EQ (analogTube2 (-4.9f), analogTubeTable2[0]);
+    EXPECT_EQ (analogTube2 (4.9f), analogTubeTable2[4096]);
+    EXPECT_EQ (analogTube3 (-1.69f), analogTubeTable3[0]);
+    EXPECT_EQ (analogTube3 (1.69f), analogTubeTable3[4096]);
+}
+
+// The Langevin function of 3x must not lose its digits to cancellation just above the
+// small-argument branch (quiet passages would become quantisation noise).
+TEST (TransferCurves, MagneticTapeMatchesTheLangevinFunction)
+{
+    float worstUlps = 0.0f;
+    for (double e = -6.0; e <= 0.0; e += 0.001)
+    {
+        for (const double sign : { 1.0, -1.0 })
+        {
+            const float x = (float) (sign * std::pow (10.0, e));
+            const double u = (double) (3.0f * x);
+            const double reference = langevinReference (u);
+            const float got = magneticTape (x);
+            const float ulps = (float) (std::abs ((double) got - reference) / floatUlp ((float) reference));
+            worstUlps = std::max (worstUlps, ulps);
+            ASSERT_LE (ulps, 2.0f) << "x = " << x << " got " << got << " want " << reference;
+        }
+    }
+    RecordProperty ("worstUlps", std::to_string (worstUlps));
+}
