@@ -56,6 +56,11 @@ std::unique_ptr<juce::XmlElement> StateBlob::read (const void* data, int sizeInB
     juce::HeapBlock<char> text (textSize + 4, true);
     std::memcpy (text.get(), bytes + headerSize, textSize);
 
+    // JUCE's parser steps over a multi-byte sequence by its lead byte alone, so text that is not
+    // valid UTF-8 could make it step past the end; such text is refused.
+    if (! juce::CharPointer_UTF8::isValidString (text.get(), (int) textSize))
+        return {};
+
     const juce::String document (juce::CharPointer_UTF8 (text.get()),
                                  juce::CharPointer_UTF8 (text.get() + textSize));
 

@@ -17,7 +17,7 @@ public:
 
     // Reads a blob as juce::AudioProcessor::getXmlFromBinary accepts it (size above 8, the
     // magic, a length field above 0 read as signed, the text cut at the end of the data), but
-    // never reads past the data, and refuses text that is not safe to parse
+    // never reads past the data, and refuses text that is not valid UTF-8 or not safe to parse
     // (see XmlSafetyCheck). Null when refused.
     static std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes);
 

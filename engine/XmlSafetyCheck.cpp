@@ -63,8 +63,9 @@ bool XmlSafetyCheck::checkDocument() noexcept
             }
             else if (startsWith ("<?"))
             {
-                if (! skipPast ("<?", "?>"))
-                    return false;
+                // Inside an element the parser skips a processing instruction as whitespace and
+                // then rewinds to it when text follows, forever; JUCE never writes one there.
+                return false;
             }
             else if (startsWith ("</"))
             {

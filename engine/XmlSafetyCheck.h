@@ -6,12 +6,14 @@
 //
 // JUCE's parser recurses once per nesting level and so do the XML and ValueTree conversions
 // after it, so a deeply nested document from an untrusted blob would overflow the stack; its
-// document type handling expands entities recursively; and when it meets malformed markup it
+// document type handling expands entities recursively; a processing instruction followed by
+// text inside an element sends it into an endless loop; and when it meets malformed markup it
 // resynchronises in ways that a simple scanner cannot follow. So only well-formed documents of
-// the plain shape that JUCE itself writes pass: no document type declaration, only the
-// predefined and numeric character references, names of ASCII letters, digits and "_-:.",
-// at most maxDepth levels and maxAttributes attributes per element. For those, the nesting
-// measured here is the nesting the parser will see.
+// the plain shape that JUCE itself writes pass: no document type declaration, processing
+// instructions only before the root element, only the predefined and numeric character
+// references, names of ASCII letters, digits and "_-:.", at most maxDepth levels and
+// maxAttributes attributes per element. For those, the nesting measured here is the nesting
+// the parser will see.
 class XmlSafetyCheck
 {
 public:

@@ -37,17 +37,22 @@ juce::String textOf (const juce::MemoryBlock& blob)
     return juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8, (int) lengthField (blob));
 }
 
-// A blob in the saved layout around any text.
-juce::MemoryBlock blobWithText (const juce::String& text)
+// A blob in the saved layout around any bytes.
+juce::MemoryBlock blobWithBytes (const std::string& text)
 {
     juce::MemoryBlock blob;
     juce::MemoryOutputStream out (blob, false);
     out.writeInt ((int) StateBlob::magic);
-    out.writeInt ((int) text.getNumBytesAsUTF8());
-    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    out.writeInt ((int) text.size());
+    out.write (text.data(), text.size());
     out.writeByte (0);
     out.flush();
     return blob;
+}
+
+juce::MemoryBlock blobWithText (const juce::String& text)
+{
+    return blobWithBytes (text.toStdString());
 }
 
 // Moves every parameter away from its default, each to a different value, and maps two
@@ -194,7 +199,15 @@ const BlobCase refusedBlobs[] = {
     { "OtherRoot", [] (auto blob) { return replaceInText (blob, "PARAMETERS>", "PRESET>"); } },
     { "CutShortByLength", [] (auto blob) { setLengthField (blob, lengthField (blob) / 2); return blob; } },
     { "DocumentType", [] (auto blob) { return replaceInText (blob, "?> ", "?><!DOCTYPE PARAMETERS [<!ENTITY e \"&e;&e;\">]>"); } },
+    { "ProcessingInstructionInsideAnElement", [] (auto blob) { return replaceInText (blob, "<PARAM ", "<?pi?> text<PARAM "); } },
     { "UnknownEntity", [] (auto blob) { return replaceInText (blob, "m1mix", "m1mix&e;"); } },
+    { "InvalidUtf8",
+      [] (auto blob)
+      {
+          auto text = textOf (blob).toStdString();
+          text.insert (text.find ("m1mix"), "\xff\xff");
+          return blobWithBytes (text);
+      } },
     { "DeeplyNested", [] (auto) { return blobWithText (deeplyNested (100000)); } },
     { "TruncatedMultiByteCharacterAtTheEnd",
       [] (auto)
