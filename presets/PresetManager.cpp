@@ -1,0 +1,183 @@
+#include "PresetManager.h"
+
+#include "ParameterIds.h"
+#include "PresetFileReader.h"
+#include "QZPyrelithAudioProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+const juce::Identifier idProperty { "id" };
+const juce::Identifier valueProperty { "value" };
+const juce::Identifier parameterType { "PARAM" };
+const juce::String defaultPresetName { "Default" };
+} // namespace
+
+PresetManager::PresetManager (QZPyrelithAudioProcessor& processorToControl)
+    : processor (processorToControl)
+{
+    buildFactoryPresets();
+
+    presetFolder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile (folderName);
+
+    // Whatever already exists under the name, a plain file included, is left as it is; a
+    // folder that cannot be created is only noticed when a file dialog opens there.
+    if (! presetFolder.exists())
+        presetFolder.createDirectory();
+}
+
+void PresetManager::loadFactoryPreset (int index)
+{
+    if (index < 0 || index >= static_cast<int> (factoryPresets.size()))
+        return;
+
+    for (auto* parameter : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            ranged->setValueNotifyingHost (ranged->getDefaultValue());
+
+    for (const auto& [parameterID, value] : factoryPresets[(size_t) index].values)
+        if (auto* parameter = processor.parameters.getParameter (parameterID))
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+
+    currentPresetName = factoryPresets[(size_t) index].name;
+    currentPresetIndex = index;
+    setPresetIndexParameter (static_cast<float> (index));
+}
+
+void PresetManager::loadDefaultPreset()
+{
+    processor.parameters.replaceState (processor.parameters.copyState());
+    currentPresetName = defaultPresetName;
+    currentPresetIndex = -1;
+}
+
+void PresetManager::loadPreviousPreset()
+{
+    if (currentPresetIndex < 1)
+        loadDefaultPreset();
+    else
+        loadFactoryPreset (currentPresetIndex - 1);
+}
+
+void PresetManager::loadNextPreset()
+{
+    const auto count = static_cast<int> (factoryPresets.size());
+
+    if (currentPresetIndex == -1)
+    {
+        if (count > 0)
+            loadFactoryPreset (0);
+    }
+    else if (currentPresetIndex < count - 1)
+    {
+        loadFactoryPreset (currentPresetIndex + 1);
+    }
+    else
+    {
+        loadDefaultPreset();
+    }
+}
+
+void PresetManager::setCurrentPresetIndex (int index)
+{
+    if (index >= 0 && index < static_cast<int> (factoryPresets.size()))
+    {
+        currentPresetIndex = index;
+        currentPresetName = factoryPresets[(size_t) index].name;
+    }
+    else
+    {
+        currentPresetIndex = -1;
+        currentPresetName = defaultPresetName;
+    }
+}
+
+juce::StringArray PresetManager::getFactoryPresetNames() const
+{
+    juce::StringArray names;
+
+    for (const auto& preset : factoryPresets)
+        names.add (preset.name);
+
+    return names;
+}
+
+void PresetManager::savePresetFile (const juce::File& file)
+{
+    const auto xml = processor.parameters.copyState().createXml();
+
+    if (xml == nullptr)
+        return;
+
+    const auto target = file.hasFileExtension (fileExtension) ? file : file.withFileExtension (fileExtension);
+
+    // JUCE writes to a temporary file beside the target and moves it over the target only once
+    // it is complete, so a failed write leaves an existing file as it was.
+    if (! xml->writeTo (target, juce::XmlElement::TextFormat()))
+        return;
+
+    currentPresetName = target.getFileNameWithoutExtension();
+    currentPresetIndex = -1;
+    presetFolder = target.getParentDirectory();
+}
+
+void PresetManager::loadPresetFile (const juce::File& file)
+{
+    if (! file.hasFileExtension (fileExtension))
+        return;
+
+    const auto xml = PresetFileReader::read (file);
+    const auto stateType = processor.parameters.state.getType();
+
+    if (xml == nullptr || ! xml->hasTagName (stateType.toString()))
+        return;
+
+    // The file's root may differ in case; the state keeps its own type so that later saves
+    // and state restores still find the PARAMETERS root.
+    juce::ValueTree newState { stateType };
+    newState.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (*xml), nullptr);
+    applyFileState (std::move (newState), file);
+}
+
+void PresetManager::applyFileState (juce::ValueTree newState, const juce::File& file)
+{
+    // A value that reads as not-a-number can be neither clamped nor snapped, and would reach
+    // the parameter as NaN; it is treated like a missing value, which gives the default.
+    for (auto child : newState)
+        if (processor.parameters.getParameter (child.getProperty (idProperty).toString()) != nullptr
+            && child.hasProperty (valueProperty)
+            && std::isnan (static_cast<float> (child.getProperty (valueProperty))))
+            child.removeProperty (valueProperty, nullptr);
+
+    // JUCE would give a parameter that the file leaves out a new child without a value, and
+    // with it the default; a child holding the current value keeps that value instead.
+    for (auto* parameter : processor.getParameters())
+    {
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+        {
+            if (! newState.getChildWithProperty (idProperty, ranged->paramID).isValid())
+            {
+                juce::ValueTree child { parameterType };
+                child.setProperty (idProperty, ranged->paramID, nullptr);
+                child.setProperty (valueProperty, processor.parameters.getRawParameterValue (ranged->paramID)->load(), nullptr);
+                newState.appendChild (child, nullptr);
+            }
+        }
+    }
+
+    processor.parameters.replaceState (newState);
+
+    currentPresetName = file.getFileNameWithoutExtension();
+    currentPresetIndex = -1;
+    presetFolder = file.getParentDirectory();
+
+    // A file never selects a factory preset; -1 clamps to the parameter's lowest value, 0.
+    setPresetIndexParameter (-1.0f);
+}
+
+void PresetManager::setPresetIndexParameter (float index)
+{
+    if (auto* parameter = processor.parameters.getParameter (presetIndexParamID))
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (index));
+}

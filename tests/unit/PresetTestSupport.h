@@ -1,0 +1,118 @@
+#pragma once
+
+#include "ParameterIds.h"
+#include "PresetManager.h"
+#include "QZPyrelithAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace presettest
+{
+// Points HOME at a fresh temporary folder for the object's lifetime. JUCE resolves the user's
+// Documents folder on Linux from $HOME/.config/user-dirs.dirs or else $HOME/Documents, so a
+// manager built meanwhile never touches the real Documents folder.
+class TemporaryHome
+{
+public:
+    TemporaryHome()
+    {
+        if (const char* previous = std::getenv ("HOME"))
+            oldHome = previous;
+
+        root.createDirectory();
+        ::setenv ("HOME", root.getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~TemporaryHome()
+    {
+        if (oldHome.has_value())
+            ::setenv ("HOME", oldHome->c_str(), 1);
+        else
+            ::unsetenv ("HOME");
+
+        root.deleteRecursively();
+    }
+
+    TemporaryHome (const TemporaryHome&) = delete;
+    TemporaryHome& operator= (const TemporaryHome&) = delete;
+
+    juce::File getRoot() const { return root; }
+    juce::File getDocuments() const { return root.getChildFile ("Documents"); }
+
+private:
+    juce::File root { juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getNonexistentChildFile ("pyrelith-home", {}, false) };
+    std::optional<std::string> oldHome;
+};
+
+// A processor and a manager on it, built inside a temporary HOME.
+struct ManagerFixture : ::testing::Test
+{
+    TemporaryHome home;
+    QZPyrelithAudioProcessor processor;
+    std::unique_ptr<PresetManager> manager = std::make_unique<PresetManager> (processor);
+
+    juce::RangedAudioParameter& parameter (const juce::String& id) const
+    {
+        auto* p = processor.parameters.getParameter (id);
+        EXPECT_NE (p, nullptr) << id;
+        return *p;
+    }
+
+    float value (const juce::String& id) const
+    {
+        auto& p = parameter (id);
+        return p.convertFrom0to1 (p.getValue());
+    }
+
+    void set (const juce::String& id, float plainValue) const
+    {
+        auto& p = parameter (id);
+        p.setValueNotifyingHost (p.convertTo0to1 (plainValue));
+    }
+
+    // Moves every parameter off its default so that a later reset is visible.
+    void scrambleParameters() const
+    {
+        for (auto* p : processor.getParameters())
+            p->setValueNotifyingHost (p->getDefaultValue() < 0.5f ? 0.73f : 0.21f);
+    }
+
+    std::map<juce::String, float> parameterValues() const
+    {
+        std::map<juce::String, float> values;
+
+        for (auto* p : processor.getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+                values[ranged->paramID] = ranged->getValue();
+
+        return values;
+    }
+
+    // Everything a failed operation must leave as it was.
+    struct Snapshot
+    {
+        std::map<juce::String, float> values;
+        juce::String stateXml, name;
+        int index;
+        juce::File folder;
+
+        bool operator== (const Snapshot& o) const
+        {
+            return values == o.values && stateXml == o.stateXml && name == o.name && index == o.index && folder == o.folder;
+        }
+    };
+
+    Snapshot snapshot()
+    {
+        return { parameterValues(), processor.parameters.copyState().toXmlString(),
+                 manager->getCurrentPresetName(), manager->getCurrentPresetIndex(), manager->getPresetFolder() };
+    }
+};
+} // namespace presettest
