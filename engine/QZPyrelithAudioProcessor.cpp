@@ -3,6 +3,7 @@
 #include "ParameterIds.h"
 #include "ParameterLayout.h"
 #include "PeakMeter.h"
+#include "StateBlob.h"
 
 namespace
 {
@@ -84,14 +85,30 @@ juce::AudioProcessorEditor* QZPyrelithAudioProcessor::createEditor()
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
+// The MIDI learn manager's tree lock is held around the copy and the replacement so that a
+// mapping change on the message thread never edits the tree while a host thread saves or
+// restores it.
 void QZPyrelithAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    juce::ignoreUnused (destData);
+    const juce::ScopedLock treeLock (midiLearn.getStateTreeLock());
+
+    if (const auto xml = parameters.copyState().createXml())
+        StateBlob::write (*xml, destData);
 }
 
+// All or nothing: a refused blob changes nothing; an accepted one replaces the tree, pushes
+// every value into the engine (prepared or not) and then makes the tree's mappings active.
 void QZPyrelithAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    juce::ignoreUnused (data, sizeInBytes);
+    const juce::ScopedLock treeLock (midiLearn.getStateTreeLock());
+    const auto newState = StateBlob::readState (data, sizeInBytes, parameters.state.getType());
+
+    if (! newState.isValid())
+        return;
+
+    parameters.replaceState (newState);
+    updateDspFromParameters();
+    midiLearn.loadMappings();
 }
 
 bool QZPyrelithAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
