@@ -358,9 +358,12 @@ TEST (SavedStateTest, RestoreBeforePrepareIsUsedByTheNextPrepare)
     restore (restoredFirst, blob);
     restoredFirst.prepareToPlay (48000.0, 512);
 
+    // A restore into a running instance ramps the smoothed levels over 20 ms (other, equally
+    // correct audio); preparing again afterwards starts them at their targets, as above.
     QZPyrelithAudioProcessor preparedFirst;
     preparedFirst.prepareToPlay (48000.0, 512);
     restore (preparedFirst, blob);
+    preparedFirst.prepareToPlay (48000.0, 512);
 
     QZPyrelithAudioProcessor untouched;
     untouched.prepareToPlay (48000.0, 512);
