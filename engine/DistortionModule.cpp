@@ -295,9 +295,11 @@ struct DistortionModule::Lane
             const Vec diff = u - x1V;
             Vec y = (fu - fx1V) / diff;
 
-            for (int ch = 0; ch < 2; ++ch)
-                if (! (std::abs (diff[ch]) > midpointThreshold))
-                    y[ch] = curve ((x1V[ch] + u[ch]) * 0.5f);
+            const bool quotient0 = std::abs (diff[0]) > midpointThreshold;
+            const bool quotient1 = std::abs (diff[1]) > midpointThreshold;
+
+            if (! (quotient0 && quotient1))   // rare: keep the curve calls off the common path
+                midpointFallback (y, u, quotient0, quotient1);
 
             x1V = u;
             fx1V = fu;
@@ -306,6 +308,14 @@ struct DistortionModule::Lane
 
         left[i] = out[0];
         right[i] = out[1];
+    }
+
+    __attribute__ ((noinline, cold)) void midpointFallback (Vec& y, Vec u, bool quotient0, bool quotient1) const noexcept
+    {
+        if (! quotient0)
+            y[0] = curve ((x1V[0] + u[0]) * 0.5f);
+        if (! quotient1)
+            y[1] = curve ((x1V[1] + u[1]) * 0.5f);
     }
 
     VecSplit lowV, highV;
