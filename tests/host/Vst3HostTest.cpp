@@ -162,3 +162,37 @@ TEST (Vst3Host, AutomationFromTheHostReachesThePlugin)
     EXPECT_EQ (tone->getText (tone->getValue(), 100), "50.0");
     EXPECT_TRUE (allFinite (buffer));
 }
+
+TEST (Vst3Host, StateRoundTripsIntoASecondInstance)
+{
+    PluginHost host;
+    auto first = host.createInstance();
+    auto second = host.createInstance();
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+
+    constexpr int ownParameters = 42;
+    juce::Random random (42);
+
+    for (int i = 0; i < ownParameters; ++i)
+        if (auto* p = first->getParameters()[i]; p->isAutomatable())
+            p->setValueNotifyingHost (random.nextFloat());
+
+    first->getParameters()[ownParameters]->setValueNotifyingHost (1.0f); // the wrapper's bypass
+    PluginHost::pumpMessages();
+
+    juce::MemoryBlock state;
+    first->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 9u);
+
+    second->setStateInformation (state.getData(), (int) state.getSize());
+    PluginHost::pumpMessages();
+
+    for (int i = 0; i <= ownParameters; ++i)
+    {
+        auto* expected = first->getParameters()[i];
+        auto* restored = second->getParameters()[i];
+        EXPECT_EQ (restored->getText (restored->getValue(), 100), expected->getText (expected->getValue(), 100))
+            << expected->getName (100);
+    }
+}
