@@ -188,11 +188,22 @@ TEST (Vst3Host, StateRoundTripsIntoASecondInstance)
     second->setStateInformation (state.getData(), (int) state.getSize());
     PluginHost::pumpMessages();
 
+    // Compared as the plug-in shows them. Values cross the VST3 boundary normalised, and a
+    // log-frequency value passes through single-precision pow and log on its way there and back,
+    // so only that rounding may differ.
     for (int i = 0; i <= ownParameters; ++i)
     {
         auto* expected = first->getParameters()[i];
         auto* restored = second->getParameters()[i];
-        EXPECT_EQ (restored->getText (restored->getValue(), 100), expected->getText (expected->getValue(), 100))
-            << expected->getName (100);
+        const auto expectedText = expected->getText (expected->getValue(), 100);
+        const auto restoredText = restored->getText (restored->getValue(), 100);
+
+        if (expectedText == restoredText)
+            continue;
+
+        EXPECT_TRUE (expectedText.containsOnly ("-0123456789.")) << expected->getName (100) << ": " << expectedText << " / " << restoredText;
+        EXPECT_NEAR (restoredText.getDoubleValue(), expectedText.getDoubleValue(),
+                         1.0e-6 * std::abs (expectedText.getDoubleValue()))
+                << expected->getName (100) << ": " << expectedText << " / " << restoredText;
     }
 }
