@@ -234,18 +234,24 @@ bool XmlSafetyCheck::readReference() noexcept
     if (hex)
         ++p;
 
-    const int maxDigits = hex ? 8 : 12;
+    // A character reference must name a Unicode character other than zero: anything else would
+    // put a terminator or an unencodable value into the parsed text.
+    constexpr juce::uint32 maxCodePoint = 0x10FFFF;
+    juce::uint32 codePoint = 0;
     int digits = 0;
 
     while (hex ? isHexDigit (*p) : (*p >= '0' && *p <= '9'))
     {
-        if (++digits > maxDigits)
+        const auto digit = (juce::uint32) juce::CharacterFunctions::getHexDigitValue (*p);
+        codePoint = codePoint * (hex ? 16u : 10u) + digit;
+
+        if (++digits > 8 || codePoint > maxCodePoint)
             return false;
 
         ++p;
     }
 
-    if (digits == 0 || *p != ';')
+    if (digits == 0 || codePoint == 0 || *p != ';')
         return false;
 
     ++p;

@@ -47,7 +47,11 @@ void PresetManager::loadFactoryPreset (int index)
 
 void PresetManager::loadDefaultPreset()
 {
-    processor.parameters.replaceState (processor.parameters.copyState());
+    {
+        const juce::ScopedLock treeLock (processor.midiLearn.getStateTreeLock());
+        processor.parameters.replaceState (processor.parameters.copyState());
+    }
+
     currentPresetName = defaultPresetName;
     currentPresetIndex = -1;
 }
@@ -105,7 +109,12 @@ juce::StringArray PresetManager::getFactoryPresetNames() const
 
 void PresetManager::savePresetFile (const juce::File& file)
 {
-    const auto xml = processor.parameters.copyState().createXml();
+    const auto xml = [this]
+    {
+        // The tree lock keeps a MIDI mapping edit or a host's state restore from interleaving.
+        const juce::ScopedLock treeLock (processor.midiLearn.getStateTreeLock());
+        return processor.parameters.copyState().createXml();
+    }();
 
     if (xml == nullptr)
         return;
@@ -166,7 +175,10 @@ void PresetManager::applyFileState (juce::ValueTree newState, const juce::File& 
         }
     }
 
-    processor.parameters.replaceState (newState);
+    {
+        const juce::ScopedLock treeLock (processor.midiLearn.getStateTreeLock());
+        processor.parameters.replaceState (newState);
+    }
 
     currentPresetName = file.getFileNameWithoutExtension();
     currentPresetIndex = -1;

@@ -50,7 +50,7 @@ for fuzzer in "${fuzzers[@]}"; do
     seeds="$root/tests/fuzz/seeds/${fuzzer#pyrelith_}"
     seed_args=()
     [ -d "$seeds" ] && seed_args=("$seeds")
-    "$builds/asan/tests/$fuzzer" -max_total_time="$fuzz_seconds" -rss_limit_mb=4096 -print_final_stats=1 \
+    "$builds/asan/tests/$fuzzer" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
         "$corpus" "${seed_args[@]}" 2>&1 | tail -n 15
 done
 

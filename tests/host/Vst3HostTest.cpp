@@ -162,3 +162,48 @@ TEST (Vst3Host, AutomationFromTheHostReachesThePlugin)
     EXPECT_EQ (tone->getText (tone->getValue(), 100), "50.0");
     EXPECT_TRUE (allFinite (buffer));
 }
+
+TEST (Vst3Host, StateRoundTripsIntoASecondInstance)
+{
+    PluginHost host;
+    auto first = host.createInstance();
+    auto second = host.createInstance();
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+
+    constexpr int ownParameters = 42;
+    juce::Random random (42);
+
+    for (int i = 0; i < ownParameters; ++i)
+        if (auto* p = first->getParameters()[i]; p->isAutomatable())
+            p->setValueNotifyingHost (random.nextFloat());
+
+    first->getParameters()[ownParameters]->setValueNotifyingHost (1.0f); // the wrapper's bypass
+    PluginHost::pumpMessages();
+
+    juce::MemoryBlock state;
+    first->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 9u);
+
+    second->setStateInformation (state.getData(), (int) state.getSize());
+    PluginHost::pumpMessages();
+
+    // Compared as the plug-in shows them. Values cross the VST3 boundary normalised, and a
+    // log-frequency value passes through single-precision pow and log on its way there and back,
+    // so only that rounding may differ.
+    for (int i = 0; i <= ownParameters; ++i)
+    {
+        auto* expected = first->getParameters()[i];
+        auto* restored = second->getParameters()[i];
+        const auto expectedText = expected->getText (expected->getValue(), 100);
+        const auto restoredText = restored->getText (restored->getValue(), 100);
+
+        if (expectedText == restoredText)
+            continue;
+
+        EXPECT_TRUE (expectedText.containsOnly ("-0123456789.")) << expected->getName (100) << ": " << expectedText << " / " << restoredText;
+        EXPECT_NEAR (restoredText.getDoubleValue(), expectedText.getDoubleValue(),
+                         1.0e-6 * std::abs (expectedText.getDoubleValue()))
+                << expected->getName (100) << ": " << expectedText << " / " << restoredText;
+    }
+}

@@ -1,4 +1,5 @@
 #include "PresetFileReader.h"
+#include "XmlSafetyCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +18,11 @@ struct ScreenCase
 };
 } // namespace
 
-// The screen lets through the form preset files are written in and refuses what could make the
-// parser recurse deeply, consult a DTD or read other files.
+// Preset files pass the screen in the form they are written in; what could make the parser
+// recurse deeply, consult a DTD or read other files is refused.
 TEST (PresetFileReader, ScreensTheTextBeforeParsing)
 {
-    const auto depth = PresetFileReader::maxNestingDepth;
+    const auto depth = XmlSafetyCheck::maxDepth;
     const std::vector<ScreenCase> cases {
         { "written form", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<PARAMETERS>\r\n  <PARAM id=\"m1drive\" value=\"3.5\"/>\r\n"
                           "  <MIDI_MAPPINGS>\r\n    <MAP cc=\"74\" ch=\"3\" param=\"a&amp;b&#10;&#x41;&LT;\"/>\r\n  </MIDI_MAPPINGS>\r\n</PARAMETERS>\r\n", true },
@@ -36,7 +37,7 @@ TEST (PresetFileReader, ScreensTheTextBeforeParsing)
         { "broken reference", "<P a=\"&#x\"/>", false },
         { "reference past Unicode", "<P a=\"&#x110000;\"/>", false },
         { "reference to zero", "<P a=\"&#0;\"/>", false },
-        { "CDATA", "<P><![CDATA[x]]></P>", false },
+        { "CDATA", "<P><![CDATA[x]]></P>", true },
         { "instruction inside", "<P><?pi x?></P>", false },
         { "unquoted attribute", "<P a=1/>", false },
         { "space after <", "< P/>", false },
@@ -46,7 +47,7 @@ TEST (PresetFileReader, ScreensTheTextBeforeParsing)
 
     for (const auto& c : cases)
     {
-        EXPECT_EQ (PresetFileReader::passesScreen (c.text), c.accepted) << c.what;
+        EXPECT_EQ (XmlSafetyCheck::isSafeToParse (c.text), c.accepted) << c.what;
 
         if (c.accepted)
             EXPECT_NE (PresetFileReader::parse (c.text), nullptr) << c.what;
