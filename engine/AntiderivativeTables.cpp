@@ -7,19 +7,24 @@
 void AntiderivativeTable::build (int type, int variant) noexcept
 {
     // The sum is kept in double so that 8192 small steps do not lose the curve's detail;
-    // each entry and each midpoint is rounded to float exactly as the audio path reads them.
+    // each midpoint is rounded to float exactly as the audio path reads the curve.
     constexpr double dx = step;
-    double sum = 0.0;
+    std::array<double, numSteps + 1> sums {};
     double previous = lowerEdge;
-    values[0] = 0.0f;
 
     for (int i = 1; i <= numSteps; ++i)
     {
         const double xi = i * dx + lowerEdge;
         const auto mid = static_cast<float> ((xi + previous) * 0.5);
-        sum += static_cast<double> (applyShaper (type, variant, mid)) * dx;
-        values[(size_t) i] = static_cast<float> (sum);
+        sums[(size_t) i] = sums[(size_t) i - 1] + static_cast<double> (applyShaper (type, variant, mid)) * dx;
         previous = xi;
+    }
+
+    for (int i = 0; i <= numSteps; ++i)
+    {
+        auto& point = points[(size_t) i];
+        point.integral = static_cast<float> (sums[(size_t) i] - sums[(size_t) zeroIndex]);
+        point.scaledSlope = step * applyShaper (type, variant, static_cast<float> (i * dx + lowerEdge));
     }
 
     shapeAtMin = applyShaper (type, variant, lowerEdge);

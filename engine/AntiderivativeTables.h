@@ -4,15 +4,34 @@
 #include <cstddef>
 
 /** Running integral of one transfer curve over [-12, 12], used by the stages'
-    first-order antiderivative anti-aliasing. */
+    first-order antiderivative anti-aliasing.
+
+    Two choices keep quiet signals clean. The integral is anchored at 0 (F(0) = 0) rather than
+    at -12, where it would be about -11 near the origin and single precision would leave only
+    about 1e-6 of resolution for differences taken over 1e-4. And between the table's points
+    F is interpolated with a cubic whose slopes at the points are the curve itself: a straight
+    line between points would make every difference quotient inside one 0.0029-wide cell the
+    cell's average slope, which turns a signal of a few cells' amplitude into a staircase. The
+    points still hold the midpoint-rule integral, less its value at 0. */
 struct AntiderivativeTable
 {
     static constexpr int numSteps = 8192;
     static constexpr float lowerEdge = -12.0f;
     static constexpr float upperEdge = 12.0f;
     static constexpr float step = 0.0029296875f;   // 24 / 8192, exact in binary
+    static constexpr float inverseStep = 8192.0f / 24.0f;
 
-    std::array<float, numSteps + 1> values {};
+    static constexpr int zeroIndex = numSteps / 2;    // the point at v = 0
+
+    // One point of the table: F at -12 + i * step (F(0) = 0) and the curve there times the
+    // step, side by side so that a lookup reads one short run of memory.
+    struct Point
+    {
+        float integral = 0.0f;
+        float scaledSlope = 0.0f;
+    };
+
+    std::array<Point, numSteps + 1> points {};
     float shapeAtMin = 0.0f;   // the curve at -12: slope of the integral below the table
     float shapeAtMax = 0.0f;   // the curve at +12: slope of the integral above the table
 
@@ -30,15 +49,24 @@ struct AntiderivativeTable
     float lookup (float v, float p) const noexcept
     {
         if (! (v > lowerEdge))
-            return values[0] + (v - lowerEdge) * shapeAtMin;
+            return points[0].integral + (v - lowerEdge) * shapeAtMin;
 
         if (v >= upperEdge)
-            return values[(std::size_t) numSteps] + (v - upperEdge) * shapeAtMax;
+            return points[(std::size_t) numSteps].integral + (v - upperEdge) * shapeAtMax;
 
         auto i = static_cast<int> (p);
         i = i < 0 ? 0 : (i > numSteps - 1 ? numSteps - 1 : i);
-        const auto f = p - static_cast<float> (i);
-        return (1.0f - f) * values[(std::size_t) i] + f * values[(std::size_t) i + 1];
+        // The fraction is taken from v itself: v + 12 in single precision would resolve v only
+        // to about 1e-6, far too coarsely for quiet signals. The point i * step - 12 is exact.
+        const auto t = (v - (static_cast<float> (i) * step + lowerEdge)) * inverseStep;
+        const auto& a = points[(std::size_t) i];
+        const auto& b = points[(std::size_t) i + 1];
+        const auto f0 = a.integral;
+        const auto rise = b.integral - f0;
+        const auto m0 = a.scaledSlope;
+        const auto m1 = b.scaledSlope;
+        // Cubic Hermite form: f0 + t (m0 + t ((3 rise - 2 m0 - m1) + t (m0 + m1 - 2 rise))).
+        return f0 + t * (m0 + t * ((3.0f * rise - 2.0f * m0 - m1) + t * (m0 + m1 - 2.0f * rise)));
     }
 
     /** Integrates the curve of (type, variant) by the midpoint rule into this table. */
@@ -48,7 +76,7 @@ struct AntiderivativeTable
 /** The 21 antiderivative tables, one per (type, variant).
 
     A table depends only on its curve, never on the sample rate or on an instance, so all
-    stages of all plug-in instances share one read-only set (about 690 kB in static storage).
+    stages of all plug-in instances share one read-only set (about 1.4 MB in static storage).
     It is built once, on the first call of forType, by whichever thread gets there first;
     the stages call it from their constructors, so that is never the audio thread. After
     that a variant change is a pointer switch that any thread can afford.

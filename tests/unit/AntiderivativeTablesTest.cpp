@@ -10,6 +10,9 @@ namespace
 // Independent reference: Simpson's rule in double on a grid 16 times finer than the table's.
 double integral (int type, int variant, double from, double to)
 {
+    if (to <= from)
+        return 0.0;
+
     const int steps = 2 * (int) std::ceil ((to - from) / 0.0029296875 * 8.0);
     const auto h = (to - from) / steps;
     auto f = [&] (double x) { return (double) applyShaper (type, variant, (float) x); };
@@ -34,9 +37,12 @@ TEST (AntiderivativeTables, EveryTableIntegratesItsOwnCurve)
             EXPECT_EQ (table.shapeAtMin, applyShaper (type, variant, -12.0f));
             EXPECT_EQ (table.shapeAtMax, applyShaper (type, variant, 12.0f));
 
-            for (const double x : { -6.5, -0.25, 0.0, 0.8, 3.0, 12.0 })
+            EXPECT_EQ (table.lookup (0.0f), 0.0f);
+
+            for (const double x : { -12.0, -6.5, -0.25, 0.0, 0.8, 3.0, 12.0 })
             {
-                const auto expected = integral (type, variant, -12.0, x);
+                // The integral is anchored at 0.
+                const auto expected = x >= 0.0 ? integral (type, variant, 0.0, x) : -integral (type, variant, x, 0.0);
                 EXPECT_NEAR (table.lookup ((float) x), expected, 2.0e-3 * juce::jmax (1.0, std::abs (expected)))
                     << "type " << type << " variant " << variant << " at " << x;
             }

@@ -105,6 +105,37 @@ TEST (DistortionModule, InsideTheTableTheDifferenceQuotientAveragesTheCurve)
     EXPECT_NEAR (y, mean, 2.0e-4);
 }
 
+// A straight line between the integral's table points would turn every difference quotient
+// within one 0.0029-wide cell into that cell's mean slope, so a -40 dBFS sine would come out as
+// a staircase of a few steps. The shaping step must instead follow the exact anti-aliased value
+// of the curve, here Tanh, whose integral is log cosh.
+TEST (DistortionModule, QuietSignalsAreShapedWithoutAStaircase)
+{
+    const auto stage = makeStage (3, 2);
+    const auto& table = stage.getAntiderivativeTable();
+    const auto curve = selectShaper (3, 2);
+
+    for (const auto& [amplitude, step] : { std::pair { 0.01, 0.03 }, { 0.001, 0.03 }, { 0.01, 0.2 }, { 0.3, 0.01 } })
+    {
+        double error = 0.0, signal = 0.0;
+        auto x1 = 0.0f;
+
+        for (int n = 1; n < 4000; ++n)
+        {
+            const auto u = (float) (amplitude * std::sin (step * n));
+            const auto y = DistortionModule::shapeSample (table, curve, u, x1);
+            const auto exact = std::abs ((double) u - x1) > 1.0e-4
+                                 ? (std::log (std::cosh ((double) u)) - std::log (std::cosh ((double) x1))) / ((double) u - x1)
+                                 : std::tanh (((double) x1 + u) * 0.5);
+            error += juce::square (y - exact);
+            signal += juce::square (exact);
+            x1 = u;
+        }
+
+        EXPECT_LT (10.0 * std::log10 (error / signal), -80.0) << "amplitude " << amplitude << ", step " << step;
+    }
+}
+
 TEST (DistortionModule, SmoothedValuesRampOverTwentyMilliseconds)
 {
     struct Case { double rate; int rampSamples; };
@@ -176,12 +207,15 @@ struct ReferenceStage
 
     float F (float v) const
     {
-        if (v <= -12.0f) return table->values[0] + (v + 12.0f) * table->shapeAtMin;
-        if (v >= 12.0f)  return table->values[8192] + (v - 12.0f) * table->shapeAtMax;
+        if (v <= -12.0f) return table->points[0].integral + (v + 12.0f) * table->shapeAtMin;
+        if (v >= 12.0f)  return table->points[8192].integral + (v - 12.0f) * table->shapeAtMax;
         const float p = (v + 12.0f) / 0.0029296875f;
         const int i = juce::jlimit (0, 8191, (int) p);
-        const float f = p - (float) i;
-        return (1.0f - f) * table->values[(size_t) i] + f * table->values[(size_t) i + 1];
+        const float t = (v - ((float) i * 0.0029296875f - 12.0f)) * (8192.0f / 24.0f);
+        const float f0 = table->points[(size_t) i].integral, f1 = table->points[(size_t) i + 1].integral;
+        const float m0 = table->points[(size_t) i].scaledSlope, m1 = table->points[(size_t) i + 1].scaledSlope;
+        const float rise = f1 - f0;
+        return f0 + t * (m0 + t * ((3.0f * rise - 2.0f * m0 - m1) + t * (m0 + m1 - 2.0f * rise)));
     }
 
     void process (juce::AudioBuffer<float>& buffer)
