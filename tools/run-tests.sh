@@ -56,8 +56,9 @@ done
 
 if [ -d "$root/tests/concurrency" ] && ls "$root"/tests/concurrency/*.cpp >/dev/null 2>&1; then
     echo "== ThreadSanitizer"
+    # GCC: its shared ThreadSanitizer runtime lets the tests' allocation counter replace
+    # operator new, which clang's static runtime does not.
     configure "$builds/tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         -DPYRELITH_SANITIZERS=thread -DPYRELITH_BUILD_HOST_TESTS=OFF -DPYRELITH_BUILD_BENCH=OFF
     cmake --build "$builds/tsan" -j "$jobs" --target pyrelith_concurrency_tests
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \

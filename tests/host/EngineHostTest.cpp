@@ -14,15 +14,6 @@ void process (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& buf
     instance.processBlock (buffer, midi);
 }
 
-bool allFinite (const juce::AudioBuffer<float>& buffer)
-{
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            if (! std::isfinite (buffer.getSample (ch, i)))
-                return false;
-    return true;
-}
-
 // The plug-in's own parameters, without the wrapper's MIDI-controller emulation ones.
 std::vector<juce::AudioProcessorParameter*> ownParameters (juce::AudioPluginInstance& instance)
 {
@@ -102,7 +93,7 @@ TEST (EngineHost, RandomParametersRatesAndBlockSizesGiveFiniteOutput)
                     block.setSample (ch, i, 2.0f * random.nextFloat() - 1.0f);
 
             process (*instance, block);
-            ASSERT_TRUE (allFinite (block)) << rate << " Hz, " << samples << " samples, round " << round;
+            ASSERT_TRUE (PluginHost::allFinite (block)) << rate << " Hz, " << samples << " samples, round " << round;
         }
 
         instance->releaseResources();

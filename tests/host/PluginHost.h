@@ -23,6 +23,8 @@ public:
     // notifications to the host side.
     static void pumpMessages (int milliseconds = 50);
 
+    static bool allFinite (const juce::AudioBuffer<float>& buffer);
+
 private:
     juce::VST3PluginFormat format;
     juce::PluginDescription pluginDescription;

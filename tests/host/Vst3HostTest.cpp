@@ -30,15 +30,6 @@ void fillSine (juce::AudioBuffer<float>& buffer, double sampleRate, int64_t& pos
     }
 }
 
-bool allFinite (const juce::AudioBuffer<float>& buffer)
-{
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            if (! std::isfinite (buffer.getSample (c, i)))
-                return false;
-
-    return true;
-}
 } // namespace
 
 TEST (Vst3Host, DescribesThePlugin)
@@ -131,7 +122,7 @@ TEST (Vst3Host, ProcessesMonoAndStereoAtEveryRateAndBlockSize)
                 {
                     fillSine (buffer, sampleRate, position);
                     instance->processBlock (buffer, midi);
-                    ASSERT_TRUE (allFinite (buffer)) << channels << " ch, " << sampleRate << " Hz, " << blockSize;
+                    ASSERT_TRUE (PluginHost::allFinite (buffer)) << channels << " ch, " << sampleRate << " Hz, " << blockSize;
                 }
             }
 
@@ -160,7 +151,7 @@ TEST (Vst3Host, AutomationFromTheHostReachesThePlugin)
 
     EXPECT_NEAR (tone->getValue(), 0.75f, 1.0e-6f);
     EXPECT_EQ (tone->getText (tone->getValue(), 100), "50.0");
-    EXPECT_TRUE (allFinite (buffer));
+    EXPECT_TRUE (PluginHost::allFinite (buffer));
 }
 
 TEST (Vst3Host, StateRoundTripsIntoASecondInstance)
