@@ -104,8 +104,7 @@ TEST_F (MidiMappingHostTest, RestoredMappingMovesItsParameterAndNothingElse)
     EXPECT_EQ (mix.getValue(), 0.0f);
 
     processWithController (*instance, 3, 74, 127);
-    waitForTicks();
-    EXPECT_EQ (mix.getValue(), 1.0f);
+    EXPECT_TRUE (PluginHost::pumpUntil ([&] { return mix.getValue() == 1.0f; }));
     EXPECT_EQ (mix.getText (mix.getValue(), 64).getFloatValue(), 100.0f);
 }
 
@@ -125,8 +124,7 @@ TEST_F (MidiMappingHostTest, HostStateCarriesTheMapping)
     waitForTicks();
 
     processWithController (*copy, 3, 74, 127);
-    waitForTicks();
-    EXPECT_EQ (firstStageMix (*copy).getValue(), 1.0f);
+    EXPECT_TRUE (PluginHost::pumpUntil ([&] { return firstStageMix (*copy).getValue() == 1.0f; }));
     copy->releaseResources();
 }
 } // namespace pyrelith::host

@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
 
 namespace pyrelith::host
@@ -22,6 +23,10 @@ public:
     // Runs the host's message loop, which delivers the plug-in's latency and parameter
     // notifications to the host side.
     static void pumpMessages (int milliseconds = 50);
+
+    // Runs the message loop until done() holds or the timeout passes; true when it held. Waits
+    // for something that must happen are written this way, so a slow machine only takes longer.
+    static bool pumpUntil (const std::function<bool()>& done, int timeoutMilliseconds = 5000);
 
     static bool allFinite (const juce::AudioBuffer<float>& buffer);
 

@@ -43,8 +43,8 @@ inline bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 3000)
     return true;
 }
 
-// Long enough for several 16 ms ticks of the manager's timer.
-inline void pumpTicks (int milliseconds = 80)
+// Long enough for several 16 ms ticks of the manager's timer, with room for a loaded machine.
+inline void pumpTicks (int milliseconds = 150)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
