@@ -20,13 +20,30 @@ void AntiderivativeTable::build (int type, int variant) noexcept
         previous = xi;
     }
 
-    for (int i = 0; i <= numSteps; ++i)
+    auto integralAt = [&sums] (int i) { return sums[(size_t) i] - sums[(size_t) zeroIndex]; };
+    auto scaledSlopeAt = [&] (int i)
     {
-        auto& point = points[(size_t) i];
-        point.integral = static_cast<float> (sums[(size_t) i] - sums[(size_t) zeroIndex]);
-        point.scaledSlope = step * applyShaper (type, variant, static_cast<float> (i * dx + lowerEdge));
+        return dx * static_cast<double> (applyShaper (type, variant, static_cast<float> (i * dx + lowerEdge)));
+    };
+
+    // Cubic Hermite coefficients, worked out in double from the double sums so that the rise
+    // over a cell keeps its precision even where F itself is large.
+    double m0 = scaledSlopeAt (0);
+
+    for (int i = 0; i < numSteps; ++i)
+    {
+        const double m1 = scaledSlopeAt (i + 1);
+        const double rise = integralAt (i + 1) - integralAt (i);
+        auto& cell = cells[(size_t) i];
+        cell.integral = static_cast<float> (integralAt (i));
+        cell.slope = static_cast<float> (m0);
+        cell.curvature = static_cast<float> (3.0 * rise - 2.0 * m0 - m1);
+        cell.cubic = static_cast<float> (m0 + m1 - 2.0 * rise);
+        m0 = m1;
     }
 
+    integralAtMin = static_cast<float> (integralAt (0));
+    integralAtMax = static_cast<float> (integralAt (numSteps));
     shapeAtMin = applyShaper (type, variant, lowerEdge);
     shapeAtMax = applyShaper (type, variant, upperEdge);
 }

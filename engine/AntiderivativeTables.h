@@ -23,15 +23,21 @@ struct AntiderivativeTable
 
     static constexpr int zeroIndex = numSteps / 2;    // the point at v = 0
 
-    // One point of the table: F at -12 + i * step (F(0) = 0) and the curve there times the
-    // step, side by side so that a lookup reads one short run of memory.
-    struct Point
+    // One cell of the table, from the point -12 + i * step to the next: the cubic in the cell
+    // fraction t, F = integral + t (slope + t (curvature + t cubic)), whose values at both ends
+    // are the integral there (F(0) = 0) and whose slopes are the curve there times the step.
+    // Kept as four coefficients so that a lookup is one 16-byte read and three multiply-adds.
+    struct alignas (16) Cell
     {
         float integral = 0.0f;
-        float scaledSlope = 0.0f;
+        float slope = 0.0f;
+        float curvature = 0.0f;
+        float cubic = 0.0f;
     };
 
-    std::array<Point, numSteps + 1> points {};
+    std::array<Cell, numSteps> cells {};
+    float integralAtMin = 0.0f;   // F(-12)
+    float integralAtMax = 0.0f;   // F(+12)
     float shapeAtMin = 0.0f;   // the curve at -12: slope of the integral below the table
     float shapeAtMax = 0.0f;   // the curve at +12: slope of the integral above the table
 
@@ -41,32 +47,28 @@ struct AntiderivativeTable
         A NaN input takes the lower branch and reads entry 0 only. */
     float lookup (float v) const noexcept
     {
-        return lookup (v, (v - lowerEdge) / step);
+        return lookup (v, v * inverseStep);
     }
 
-    /** lookup (v) with its table position p = (v + 12) / step computed by the caller, which
-        lets a caller compute several positions at once. */
-    float lookup (float v, float p) const noexcept
+    /** lookup (v) with q = v / step, the position in steps from the point at 0, computed by the
+        caller, which lets a caller compute several positions at once. Measuring from 0 keeps
+        the full single-precision resolution of v: v + 12 would resolve v only to about 1e-6,
+        far too coarsely for the differences of quiet signals. */
+    float lookup (float v, float q) const noexcept
     {
         if (! (v > lowerEdge))
-            return points[0].integral + (v - lowerEdge) * shapeAtMin;
+            return integralAtMin + (v - lowerEdge) * shapeAtMin;
 
         if (v >= upperEdge)
-            return points[(std::size_t) numSteps].integral + (v - upperEdge) * shapeAtMax;
+            return integralAtMax + (v - upperEdge) * shapeAtMax;
 
-        auto i = static_cast<int> (p);
+        auto cell = static_cast<int> (q);             // rounds towards zero ...
+        cell -= q < static_cast<float> (cell) ? 1 : 0; // ... so step down for negative positions
+        auto i = cell + zeroIndex;
         i = i < 0 ? 0 : (i > numSteps - 1 ? numSteps - 1 : i);
-        // The fraction is taken from v itself: v + 12 in single precision would resolve v only
-        // to about 1e-6, far too coarsely for quiet signals. The point i * step - 12 is exact.
-        const auto t = (v - (static_cast<float> (i) * step + lowerEdge)) * inverseStep;
-        const auto& a = points[(std::size_t) i];
-        const auto& b = points[(std::size_t) i + 1];
-        const auto f0 = a.integral;
-        const auto rise = b.integral - f0;
-        const auto m0 = a.scaledSlope;
-        const auto m1 = b.scaledSlope;
-        // Cubic Hermite form: f0 + t (m0 + t ((3 rise - 2 m0 - m1) + t (m0 + m1 - 2 rise))).
-        return f0 + t * (m0 + t * ((3.0f * rise - 2.0f * m0 - m1) + t * (m0 + m1 - 2.0f * rise)));
+        const auto t = q - static_cast<float> (i - zeroIndex);
+        const auto& c = cells[(std::size_t) i];
+        return c.integral + t * (c.slope + t * (c.curvature + t * c.cubic));
     }
 
     /** Integrates the curve of (type, variant) by the midpoint rule into this table. */
@@ -76,7 +78,7 @@ struct AntiderivativeTable
 /** The 21 antiderivative tables, one per (type, variant).
 
     A table depends only on its curve, never on the sample rate or on an instance, so all
-    stages of all plug-in instances share one read-only set (about 1.4 MB in static storage).
+    stages of all plug-in instances share one read-only set (about 2.8 MB in static storage).
     It is built once, on the first call of forType, by whichever thread gets there first;
     the stages call it from their constructors, so that is never the audio thread. After
     that a variant change is a pointer switch that any thread can afford.

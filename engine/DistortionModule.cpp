@@ -290,8 +290,8 @@ struct DistortionModule::Lane
         }
         else
         {
-            const Vec p = (u - splat (AntiderivativeTable::lowerEdge)) / splat (AntiderivativeTable::step);
-            const Vec fu { table->lookup (u[0], p[0]), table->lookup (u[1], p[1]), 0.0f, 0.0f };
+            const Vec q = u * splat (AntiderivativeTable::inverseStep);
+            const Vec fu { table->lookup (u[0], q[0]), table->lookup (u[1], q[1]), 0.0f, 0.0f };
             const Vec diff = u - x1V;
             Vec y = (fu - fx1V) / diff;
 

@@ -207,15 +207,13 @@ struct ReferenceStage
 
     float F (float v) const
     {
-        if (v <= -12.0f) return table->points[0].integral + (v + 12.0f) * table->shapeAtMin;
-        if (v >= 12.0f)  return table->points[8192].integral + (v - 12.0f) * table->shapeAtMax;
-        const float p = (v + 12.0f) / 0.0029296875f;
-        const int i = juce::jlimit (0, 8191, (int) p);
-        const float t = (v - ((float) i * 0.0029296875f - 12.0f)) * (8192.0f / 24.0f);
-        const float f0 = table->points[(size_t) i].integral, f1 = table->points[(size_t) i + 1].integral;
-        const float m0 = table->points[(size_t) i].scaledSlope, m1 = table->points[(size_t) i + 1].scaledSlope;
-        const float rise = f1 - f0;
-        return f0 + t * (m0 + t * ((3.0f * rise - 2.0f * m0 - m1) + t * (m0 + m1 - 2.0f * rise)));
+        if (v <= -12.0f) return table->integralAtMin + (v + 12.0f) * table->shapeAtMin;
+        if (v >= 12.0f)  return table->integralAtMax + (v - 12.0f) * table->shapeAtMax;
+        const float q = v * (8192.0f / 24.0f);
+        const int i = juce::jlimit (0, 8191, (int) std::floor (q) + 4096);
+        const float t = q - (float) (i - 4096);
+        const auto& c = table->cells[(size_t) i];
+        return c.integral + t * (c.slope + t * (c.curvature + t * c.cubic));
     }
 
     void process (juce::AudioBuffer<float>& buffer)
