@@ -28,7 +28,7 @@ QZPyrelithAudioProcessor::QZPyrelithAudioProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "PARAMETERS", createParameterLayout())
 {
-    engine.onLatencyChanged = [this] { setLatencySamples (engine.latencySamples); };
+    engine.onLatencyChanged = [this] { latencyReporter.latencyChanged(); };
 
     for (const auto& id : routedParameterIDs())
         parameters.addParameterListener (id, this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DistortionEngine.h"
+#include "LatencyReporter.h"
 #include "MidiLearnManager.h"
 #include "ParameterRoutes.h"
 #include "SpectrumAnalyser.h"
@@ -59,6 +60,7 @@ private:
     void applyModuleBand (int stageIndex) noexcept;
 
     const ParameterRoutes routes { parameters };
+    LatencyReporter latencyReporter { *this, engine.latencySamples };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QZPyrelithAudioProcessor)
 };

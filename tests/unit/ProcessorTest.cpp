@@ -192,3 +192,60 @@ TEST (ProcessorRealTime, ProcessBlockNeitherAllocatesNorLocks)
         for (int i = 0; i < 512; ++i)
             ASSERT_TRUE (std::isfinite (buffer.getSample (c, i)));
 }
+
+// Hosts automate oversampling on the audio thread, just before a block. The new latency must
+// reach the host from the message thread: telling it on the audio thread would take the
+// processor's listener lock and make the VST3 wrapper post a message from there.
+TEST (ProcessorLatency, ChangesOffTheMessageThreadAreReportedFromTheMessageThread)
+{
+    struct LatencyListener : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor* p, const ChangeDetails& details) override
+        {
+            if (details.latencyChanged)
+            {
+                reports.push_back (p->getLatencySamples());
+                onMessageThread = onMessageThread && juce::MessageManager::existsAndIsCurrentThread();
+            }
+        }
+
+        std::vector<int> reports;
+        bool onMessageThread = true;
+    };
+
+    QZPyrelithAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    const auto oversampledLatency = processor.getLatencySamples();
+    ASSERT_GT (oversampledLatency, 0);
+
+    LatencyListener listener;
+    processor.addListener (&listener);
+
+    long allocations = -1, locks = -1;
+    const juce::String oversample { "oversample" };
+    std::thread audioThread ([&]
+    {
+        pyrelith::test::AudioThreadGuard guard;
+        processor.parameterChanged (oversample, 0.0f);
+        allocations = guard.allocations();
+        locks = guard.locks();
+    });
+    audioThread.join();
+
+    EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (locks, 0);
+    EXPECT_TRUE (listener.reports.empty());
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    EXPECT_EQ (listener.reports, std::vector<int> { 0 });
+    EXPECT_TRUE (listener.onMessageThread);
+    EXPECT_EQ (processor.getLatencySamples(), 0);
+
+    // On the message thread itself the host hears of it at once.
+    processor.parameterChanged (oversample, 2.0f);
+    EXPECT_EQ (listener.reports.size(), 2u);
+    EXPECT_GT (processor.getLatencySamples(), oversampledLatency);
+
+    processor.removeListener (&listener);
+}

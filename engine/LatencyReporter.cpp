@@ -1,0 +1,37 @@
+#include "LatencyReporter.h"
+
+LatencyReporter::LatencyReporter (juce::AudioProcessor& processorToReportFor, const std::atomic<int>& currentLatency)
+    : processor (processorToReportFor), latency (currentLatency)
+{
+    if (const auto* messageManager = juce::MessageManager::getInstanceWithoutCreating())
+        messageThread.store (messageManager->getCurrentMessageThread());
+
+    startTimer (intervalMs);
+}
+
+LatencyReporter::~LatencyReporter()
+{
+    stopTimer();
+}
+
+bool LatencyReporter::isMessageThread() const noexcept
+{
+    const auto known = messageThread.load();
+    return known != nullptr && known == juce::Thread::getCurrentThreadId();
+}
+
+void LatencyReporter::latencyChanged() noexcept
+{
+    if (isMessageThread())
+        processor.setLatencySamples (latency.load());
+    else
+        pending.store (true);
+}
+
+void LatencyReporter::timerCallback()
+{
+    messageThread.store (juce::Thread::getCurrentThreadId());
+
+    if (pending.exchange (false))
+        processor.setLatencySamples (latency.load());
+}
