@@ -100,7 +100,7 @@ TEST_F (PresetTable, EveryValueIsALegalDecimalInsideItsRange)
     EXPECT_EQ (preset (241).values[2].second, -6.0f);
 }
 
-// Block 1, derived here from the design's own tables rather than from the code under test.
+// Block 1, derived here from its own tables of stages, variants and intensities rather than from the code under test.
 TEST_F (PresetTable, StageVariantBlockFollowsItsRule)
 {
     const std::vector<std::vector<const char*>> labels {
