@@ -7,9 +7,8 @@
 
 namespace
 {
-// The child type and value property under which juce::AudioProcessorValueTreeState keeps its
-// parameters.
-const juce::Identifier parameterType { "PARAM" };
+// The property under which juce::AudioProcessorValueTreeState keeps a parameter's value. It
+// takes a parameter from any child that carries its id, whatever the child's type.
 const juce::Identifier valueProperty { "value" };
 
 // Parameter values are single-precision: anything beyond that range would turn into an
@@ -19,15 +18,14 @@ bool isUsableValue (const juce::var& value) noexcept
     const auto number = static_cast<double> (value);
     return std::isfinite (number) && std::abs (number) <= (double) std::numeric_limits<float>::max();
 }
+} // namespace
 
-void removeUnusableValues (juce::ValueTree& state)
+void StateBlob::removeUnusableValues (juce::ValueTree& state)
 {
     for (auto child : state)
-        if (child.hasType (parameterType) && child.hasProperty (valueProperty)
-            && ! isUsableValue (child.getProperty (valueProperty)))
+        if (child.hasProperty (valueProperty) && ! isUsableValue (child.getProperty (valueProperty)))
             child.removeProperty (valueProperty, nullptr);
 }
-} // namespace
 
 void StateBlob::write (const juce::XmlElement& xml, juce::MemoryBlock& destination)
 {

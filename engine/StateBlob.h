@@ -25,4 +25,8 @@ public:
     // an invalid tree when the blob is refused. A parameter value that is not a finite number
     // is removed, so that the parameter takes its default instead of NaN.
     static juce::ValueTree readState (const void* data, int sizeInBytes, const juce::Identifier& stateType);
+
+    // Removes every child's value that is not a finite single-precision number, so that the
+    // parameter takes its default instead of NaN or infinity. Preset files use it too.
+    static void removeUnusableValues (juce::ValueTree& state);
 };

@@ -3,8 +3,8 @@
 #include "ParameterIds.h"
 #include "PresetFileReader.h"
 #include "QZPyrelithAudioProcessor.h"
+#include "StateBlob.h"
 
-#include <cmath>
 
 namespace
 {
@@ -151,13 +151,9 @@ void PresetManager::loadPresetFile (const juce::File& file)
 
 void PresetManager::applyFileState (juce::ValueTree newState, const juce::File& file)
 {
-    // A value that reads as not-a-number can be neither clamped nor snapped, and would reach
+    // A value that is not a finite number can be neither clamped nor snapped and would reach
     // the parameter as NaN; it is treated like a missing value, which gives the default.
-    for (auto child : newState)
-        if (processor.parameters.getParameter (child.getProperty (idProperty).toString()) != nullptr
-            && child.hasProperty (valueProperty)
-            && std::isnan (static_cast<float> (child.getProperty (valueProperty))))
-            child.removeProperty (valueProperty, nullptr);
+    StateBlob::removeUnusableValues (newState);
 
     // JUCE would give a parameter that the file leaves out a new child without a value, and
     // with it the default; a child holding the current value keeps that value instead.

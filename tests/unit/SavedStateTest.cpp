@@ -298,9 +298,11 @@ TEST (SavedStateTest, ValuesThatAreNotFiniteSingleFloatsGiveTheDefault)
 
     restore (processor, blobWithText (juce::String (xmlDeclaration)
                                       + " <PARAMETERS><PARAM id=\"m1mix\" value=\"nan\"/><PARAM id=\"m1drive\" value=\"-inf\"/>"
-                                        "<PARAM id=\"oversample\" value=\"1e39\"/><PARAM id=\"tone\" value=\"1e30\"/></PARAMETERS>"));
+                                        "<PARAM id=\"oversample\" value=\"1e39\"/><PARAM id=\"tone\" value=\"1e30\"/>"
+                                        // JUCE takes a parameter from any child carrying its id.
+                                        "<OTHER id=\"focus\" value=\"nan\"/></PARAMETERS>"));
 
-    for (const char* id : { "m1mix", "m1drive", "oversample" })
+    for (const char* id : { "m1mix", "m1drive", "oversample", "focus" })
     {
         auto* p = processor.parameters.getParameter (id);
         EXPECT_EQ (p->getValue(), p->getDefaultValue()) << id;
