@@ -1,11 +1,15 @@
 // Speed of the signal path on stereo 48 kHz, 512-sample blocks:
 //   (a) Engine/Default      default parameters: 2x, every stage dry
-//   (b) Engine/AllStages/F  all six stages shaping (mix 100 %, drive 12 dB, bands open) at F x
+//   (b) Engine/AllStages/S/F  all six stages shaping (mix 100 %, drive 12 dB, bands open) at F x
+//                           on signal S: 0 loud noise, 1 silence, 2 DC, 3 a -50 dBFS 100 Hz sine,
+//                           4 a -20 dBFS 50 Hz sine (quiet and steady signals take the stages'
+//                           midpoint branch far more often than loud ones)
 //   (c) Reference/F         a plain loop over the same JUCE building blocks at F x: the
 //                           oversampler, per stage two Linkwitz-Riley splits, three smoothed
 //                           values per channel and one std::tanh per sample
 // Each reports its real-time factor ("rt": seconds of audio per second of CPU); the program
-// ends with the time ratio (b) / (c) per factor, measured in the same run.
+// ends with the time ratio (b) / (c) per factor on the loud noise, and a table of each signal's
+// real-time factor and its time relative to loud noise, all measured in the same run.
 
 #include "DistortionEngine.h"
 
@@ -13,6 +17,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,6 +36,40 @@ juce::AudioBuffer<float> makeInput()
         for (int i = 0; i < blockSize; ++i)
             buffer.setSample (ch, i, 0.5f * std::sin (0.05f * (float) i + (float) ch) + 0.1f * (random.nextFloat() - 0.5f));
     return buffer;
+}
+
+enum class Signal { loudNoise, silence, dc, quietSine, lowSine };
+
+constexpr std::array<const char*, 5> signalNames { "loud noise", "silence", "DC", "-50 dBFS 100 Hz sine",
+                                                   "-20 dBFS 50 Hz sine" };
+
+/** One second of a signal: whole periods of both sines, so cycling through it block by block
+    keeps every signal continuous. */
+std::vector<float> makeSignal (Signal signal, int channel)
+{
+    std::vector<float> samples ((size_t) sampleRate);
+    juce::Random random (1 + channel);
+
+    auto sine = [&] (float dBFS, float hz)
+    {
+        const auto amplitude = juce::Decibels::decibelsToGain (dBFS);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * hz * (double) i / sampleRate);
+    };
+
+    switch (signal)
+    {
+        case Signal::loudNoise:
+            for (auto& s : samples)
+                s = 2.0f * random.nextFloat() - 1.0f;
+            break;
+        case Signal::silence:   break;
+        case Signal::dc:        std::fill (samples.begin(), samples.end(), 0.25f); break;
+        case Signal::quietSine: sine (-50.0f, 100.0f); break;
+        case Signal::lowSine:   sine (-20.0f, 50.0f); break;
+    }
+
+    return samples;
 }
 
 void setRealTimeFactor (benchmark::State& state)
@@ -71,7 +110,7 @@ void engineDefault (benchmark::State& state)
 void engineAllStages (benchmark::State& state)
 {
     auto engine = std::make_unique<DistortionEngine>();
-    engine->setOversampling (choiceForFactor ((int) state.range (0)));
+    engine->setOversampling (choiceForFactor ((int) state.range (1)));
     engine->prepare (sampleRate, blockSize, numChannels);
 
     for (int i = 0; i < DistortionEngine::numStages; ++i)
@@ -81,7 +120,23 @@ void engineAllStages (benchmark::State& state)
         engine->setModuleBand (i, 20.0f, 20000.0f);
     }
 
-    runEngine (state, *engine);
+    const auto signal = (Signal) state.range (0);
+    const std::array<std::vector<float>, numChannels> input { makeSignal (signal, 0), makeSignal (signal, 1) };
+    const auto length = input[0].size();
+    juce::AudioBuffer<float> buffer (numChannels, blockSize);
+    juce::ScopedNoDenormals noDenormals;
+    size_t position = 0;
+
+    for (auto _ : state)
+    {
+        for (int ch = 0; ch < numChannels; ++ch)
+            buffer.copyFrom (ch, 0, input[(size_t) ch].data() + position, blockSize);
+        position = (position + blockSize) % (length - blockSize);
+        engine->process (buffer);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    setRealTimeFactor (state);
 }
 
 struct ReferenceStage
@@ -160,7 +215,7 @@ void reference (benchmark::State& state)
     setRealTimeFactor (state);
 }
 
-/** Keeps each run's time per iteration so that main can print the ratios. */
+/** Keeps each run's CPU time per iteration (microseconds) so that main can print the ratios. */
 class CollectingReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -189,7 +244,8 @@ public:
 // Five repetitions each, run in random interleaved order (see main) so that engine and reference
 // meet the same machine load; the ratios use each one's fastest repetition.
 BENCHMARK (engineDefault)->Name ("Engine/Default")->Unit (benchmark::kMicrosecond)->Repetitions (5);
-BENCHMARK (engineAllStages)->Name ("Engine/AllStages")->Arg (1)->Arg (2)->Arg (4)->Unit (benchmark::kMicrosecond)->Repetitions (5);
+BENCHMARK (engineAllStages)->Name ("Engine/AllStages")->ArgsProduct ({ { 0, 1, 2, 3, 4 }, { 1, 2, 4 } })
+    ->Unit (benchmark::kMicrosecond)->Repetitions (5);
 BENCHMARK (reference)->Name ("Reference")->Arg (1)->Arg (2)->Arg (4)->Unit (benchmark::kMicrosecond)->Repetitions (5);
 
 int main (int argc, char** argv)
@@ -202,14 +258,40 @@ int main (int argc, char** argv)
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);
 
+    const auto& seconds = reporter.seconds;
+    auto allStages = [] (size_t signal, const char* factor)
+    {
+        return "Engine/AllStages/" + std::to_string (signal) + "/" + factor;
+    };
+
     for (const auto* factor : { "1", "2", "4" })
     {
-        const auto engine = reporter.seconds.find (std::string ("Engine/AllStages/") + factor);
+        const auto engine = seconds.find (allStages (0, factor));
         const auto ref = reporter.seconds.find (std::string ("Reference/") + factor);
 
         if (engine != reporter.seconds.end() && ref != reporter.seconds.end())
             std::printf ("all stages at %sx: %.3f x the reference loop's time (fastest of the repetitions)\n",
                          factor, engine->second / ref->second);
+    }
+
+    std::printf ("\nall stages, real-time factor (time relative to loud noise)\n%-22s", "signal");
+    for (const auto* factor : { "1", "2", "4" })
+        std::printf ("  %13sx", factor);
+    std::printf ("\n");
+
+    for (size_t signal = 0; signal < signalNames.size(); ++signal)
+    {
+        std::printf ("%-22s", signalNames[signal]);
+        for (const auto* factor : { "1", "2", "4" })
+        {
+            const auto run = seconds.find (allStages (signal, factor));
+            const auto noise = seconds.find (allStages (0, factor));
+            if (run == seconds.end() || noise == seconds.end())
+                std::printf ("  %14s", "-");
+            else
+                std::printf ("  %6.1f (%5.2f)", blockSize / sampleRate / (run->second * 1.0e-6), run->second / noise->second);
+        }
+        std::printf ("\n");
     }
 
     benchmark::Shutdown();

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the Release build (unit, concurrency and host tests, plus a short
-# benchmark smoke run), the unit tests and fuzzers under AddressSanitizer + UndefinedBehaviorSanitizer,
-# and the concurrency tests under ThreadSanitizer.
+# benchmark smoke run), the unit and concurrency tests and the fuzzers under AddressSanitizer +
+# UndefinedBehaviorSanitizer, and the concurrency tests under ThreadSanitizer.
+#
+# Each stage has its own build folder and names every option at every configure, so a folder that
+# an earlier run (or tools/install.sh) configured differently cannot switch a stage's tests off;
+# and every ctest run fails when it finds no test.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -12,36 +16,78 @@ jobs="${PYRELITH_JOBS:-$(nproc)}"
 "$root/tools/setup-system.sh"
 
 launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+    export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
+fi
 
 configure() {
     local dir="$1"; shift
-    cmake -S "$root" -B "$dir" -G Ninja "${launcher[@]}" "$@" >/dev/null
+    cmake -S "$root" -B "$dir" -G Ninja "${launcher[@]}" -DPYRELITH_BUILD_PLUGIN=ON "$@" >/dev/null
+}
+
+# Tests that open windows need an X server; without one of our own, a virtual one serves.
+with_display() {
+    if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+        xvfb-run -a -s "-screen 0 2560x1440x24" "$@"
+    else
+        "$@"
+    fi
+}
+
+has_sources() {
+    compgen -G "$root/$1/*.cpp" >/dev/null
+}
+
+# Each test folder with sources must have given ctest tests under its label.
+require_labels() {
+    local dir="$1"; shift
+    for label in "$@"; do
+        if has_sources "tests/$label" && ! ctest --test-dir "$dir" -N -L "^$label\$" --no-tests=error >/dev/null; then
+            echo "No $label tests were registered in $dir" >&2
+            exit 1
+        fi
+    done
+}
+
+run_ctest() {
+    with_display ctest --test-dir "$@" --output-on-failure --no-tests=error
 }
 
 echo "== Release build and tests"
-configure "$builds/release" -DCMAKE_BUILD_TYPE=Release
+configure "$builds/release" -DCMAKE_BUILD_TYPE=Release -DPYRELITH_SANITIZERS= \
+    -DPYRELITH_BUILD_TESTS=ON -DPYRELITH_BUILD_HOST_TESTS=ON -DPYRELITH_BUILD_BENCH=ON \
+    -DPYRELITH_BUILD_FUZZERS=OFF
 cmake --build "$builds/release" -j "$jobs"
-ctest --test-dir "$builds/release" --output-on-failure -j "$jobs"
-if [ -x "$builds/release/bench/pyrelith_bench" ]; then
-    "$builds/release/bench/pyrelith_bench" --benchmark_min_time=0.01 >/dev/null
+require_labels "$builds/release" unit concurrency host
+run_ctest "$builds/release" -j "$jobs"
+
+if has_sources bench; then
+    bench="$builds/release/bench/pyrelith_bench"
+    if [ ! -x "$bench" ]; then
+        echo "The benchmarks were not built: $bench is missing (is libbenchmark-dev installed?)" >&2
+        exit 1
+    fi
+    echo "== Benchmark smoke run"
+    "$bench" --benchmark_min_time=0.01 >/dev/null
 fi
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 configure "$builds/asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DPYRELITH_SANITIZERS=address,undefined -DPYRELITH_BUILD_FUZZERS=ON \
+    -DPYRELITH_SANITIZERS=address,undefined -DPYRELITH_BUILD_FUZZERS=ON -DPYRELITH_BUILD_TESTS=ON \
     -DPYRELITH_BUILD_HOST_TESTS=OFF -DPYRELITH_BUILD_BENCH=OFF
 asan_targets=(pyrelith_unit_tests)
-[ -d "$root/tests/concurrency" ] && ls "$root"/tests/concurrency/*.cpp >/dev/null 2>&1 && asan_targets+=(pyrelith_concurrency_tests)
+has_sources tests/concurrency && asan_targets+=(pyrelith_concurrency_tests)
 fuzzers=()
 for source in "$root"/tests/fuzz/*Fuzzer.cpp; do
     [ -e "$source" ] || continue
     fuzzers+=("pyrelith_$(basename "$source" .cpp)")
 done
 cmake --build "$builds/asan" -j "$jobs" --target "${asan_targets[@]}" "${fuzzers[@]}"
+require_labels "$builds/asan" unit concurrency
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir "$builds/asan" --output-on-failure -j "$jobs"
+    run_ctest "$builds/asan" -j "$jobs" -L '^(unit|concurrency)$'
 
 for fuzzer in "${fuzzers[@]}"; do
     echo "== $fuzzer for ${fuzz_seconds}s"
@@ -54,15 +100,16 @@ for fuzzer in "${fuzzers[@]}"; do
         "$corpus" "${seed_args[@]}" 2>&1 | tail -n 15
 done
 
-if [ -d "$root/tests/concurrency" ] && ls "$root"/tests/concurrency/*.cpp >/dev/null 2>&1; then
+if has_sources tests/concurrency; then
     echo "== ThreadSanitizer"
     # GCC: its shared ThreadSanitizer runtime lets the tests' allocation counter replace
     # operator new, which clang's static runtime does not.
     configure "$builds/tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DPYRELITH_SANITIZERS=thread -DPYRELITH_BUILD_HOST_TESTS=OFF -DPYRELITH_BUILD_BENCH=OFF
+        -DPYRELITH_SANITIZERS=thread -DPYRELITH_BUILD_TESTS=ON -DPYRELITH_BUILD_HOST_TESTS=OFF \
+        -DPYRELITH_BUILD_BENCH=OFF -DPYRELITH_BUILD_FUZZERS=OFF
     cmake --build "$builds/tsan" -j "$jobs" --target pyrelith_concurrency_tests
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-        ctest --test-dir "$builds/tsan" --output-on-failure -L concurrency
+        run_ctest "$builds/tsan" -L '^concurrency$'
 fi
 
 echo "All test stages passed."
