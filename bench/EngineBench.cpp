@@ -43,11 +43,11 @@ enum class Signal { loudNoise, silence, dc, quietSine, lowSine };
 constexpr std::array<const char*, 5> signalNames { "loud noise", "silence", "DC", "-50 dBFS 100 Hz sine",
                                                    "-20 dBFS 50 Hz sine" };
 
-/** One second of a signal: whole periods of both sines, so cycling through it block by block
-    keeps every signal continuous. */
+/** 0.64 s of a signal: whole blocks and whole periods of both sines, so cycling through it
+    block by block keeps every signal continuous. */
 std::vector<float> makeSignal (Signal signal, int channel)
 {
-    std::vector<float> samples ((size_t) sampleRate);
+    std::vector<float> samples (60 * blockSize);
     juce::Random random (1 + channel);
 
     auto sine = [&] (float dBFS, float hz)
@@ -131,7 +131,7 @@ void engineAllStages (benchmark::State& state)
     {
         for (int ch = 0; ch < numChannels; ++ch)
             buffer.copyFrom (ch, 0, input[(size_t) ch].data() + position, blockSize);
-        position = (position + blockSize) % (length - blockSize);
+        position = (position + blockSize) % length;
         engine->process (buffer);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }

@@ -28,6 +28,9 @@ void DistortionModule::selectCurve() noexcept
     // the table can never disagree about which curve they stand for.
     shaper = selectShaper (type, variant);
     antiderivative = typeTables + juce::jlimit (0, AntiderivativeTables::numVariants (type) - 1, variant);
+
+    for (auto& memo : midpointMemo)
+        memo.reset (shaper);
 }
 
 void DistortionModule::prepare (const juce::dsp::ProcessSpec& spec)
@@ -119,6 +122,7 @@ struct DistortionModule::Lane
             high[ch] = s.bandHighFilter.state ((int) ch);
             x1[ch] = s.lastInput[ch];
             fx1[ch] = table->lookup (x1[ch]);   // F(x1) is carried from sample to sample
+            memo[ch] = s.midpointMemo[ch];
         }
 
        #if PYRELITH_STEREO_VECTORS
@@ -137,6 +141,7 @@ struct DistortionModule::Lane
             stage.bandLowFilter.state ((int) ch) = low[ch];
             stage.bandHighFilter.state ((int) ch) = high[ch];
             stage.lastInput[ch] = x1[ch];
+            stage.midpointMemo[ch] = memo[ch];
         }
     }
 
@@ -174,8 +179,10 @@ struct DistortionModule::Lane
             }
             else
             {
-                float fu;
-                const auto y = shapeSample (*table, curve, u, x1[ch], fx1[ch], fu);
+                float fu = table->lookup (u);
+                const auto diff = u - x1[ch];
+                const auto y = std::abs (diff) > midpointThreshold ? (fu - fx1[ch]) / diff
+                                                                   : memo[ch] (curve, (x1[ch] + u) * 0.5f);
                 x1[ch] = u;
                 fx1[ch] = fu;
                 samples[i] = (x + (y - band) * m) * g;
@@ -310,12 +317,13 @@ struct DistortionModule::Lane
         right[i] = out[1];
     }
 
-    __attribute__ ((noinline, cold)) void midpointFallback (Vec& y, Vec u, bool quotient0, bool quotient1) const noexcept
+    // Out of line: loud material never gets here, and quiet material mostly finds the memo.
+    __attribute__ ((noinline)) void midpointFallback (Vec& y, Vec u, bool quotient0, bool quotient1) noexcept
     {
         if (! quotient0)
-            y[0] = curve ((x1V[0] + u[0]) * 0.5f);
+            y[0] = memo[0] (curve, (x1V[0] + u[0]) * 0.5f);
         if (! quotient1)
-            y[1] = curve ((x1V[1] + u[1]) * 0.5f);
+            y[1] = memo[1] (curve, (x1V[1] + u[1]) * 0.5f);
     }
 
     VecSplit lowV, highV;
@@ -331,6 +339,7 @@ struct DistortionModule::Lane
     float d, m, g;
     std::array<LinkwitzRileySplitter::State, maxChannels> low {}, high {};
     std::array<float, maxChannels> x1 {}, fx1 {};
+    std::array<MidpointMemo, maxChannels> memo {};
 };
 
 template <int numCh>

@@ -9,6 +9,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 /** One distortion stage: splits off the band between its two edges, drives it into the
     transfer curve of its (type, variant) with first-order antiderivative anti-aliasing and
@@ -89,6 +91,40 @@ public:
         return shapeSample (table, curve, u, x1, table.lookup (x1), fu);
     }
 
+    /** The curve at a midpoint, remembered per channel: silence and DC ask for the same
+        midpoint sample after sample, and some curves (the diodes' Newton steps) are costly.
+        The memo holds the curve's own value for its key, so the result is exactly curve (mid);
+        keys are compared bit for bit, which keeps -0 and +0 (and NaNs) apart. */
+    struct MidpointMemo
+    {
+        float key = 0.0f;
+        float value = 0.0f;
+
+        static std::uint32_t bits (float v) noexcept
+        {
+            std::uint32_t b;
+            std::memcpy (&b, &v, sizeof b);
+            return b;
+        }
+
+        void reset (ShaperFunction curve) noexcept
+        {
+            key = 0.0f;
+            value = curve (0.0f);
+        }
+
+        float operator() (ShaperFunction curve, float mid) noexcept
+        {
+            if (bits (mid) != bits (key))
+            {
+                key = mid;
+                value = curve (mid);
+            }
+
+            return value;
+        }
+    };
+
     juce::SmoothedValue<float> driveGain { 1.0f };
     juce::SmoothedValue<float> mix { 0.0f };
     juce::SmoothedValue<float> outputGain { 1.0f };
@@ -115,4 +151,5 @@ private:
     const AntiderivativeTable* antiderivative = nullptr;
     ShaperFunction shaper = nullptr;
     std::array<float, maxChannels> lastInput {};
+    std::array<MidpointMemo, maxChannels> midpointMemo {};
 };

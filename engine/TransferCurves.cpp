@@ -57,9 +57,59 @@ float characterStage (float x, int mode, bool unity, double k) noexcept
     return (float) (characterCore ((double) x, mode, unity) * tenPow2p325 * k);
 }
 
-float diodeClip (float a, float Is) noexcept
+namespace
 {
-    constexpr float Vt = 0.0453f;
+constexpr float diodeVt = 0.0453f;
+
+// Below this input the diode's solution is found in double precision from its small-signal
+// form instead of by the eight float Newton steps (see diodeSmallSignal).
+constexpr float diodeSmallSignalLimit = 0.02f;
+
+// One diode of y + Is sinh (y / Vt) = a, written as c z + k (sinh z - z) = a / Vt with
+// z = y / Vt, k = Is / Vt and c = 1 + k.
+struct DiodeModel
+{
+    float saturationCurrent;
+    double k;
+    double inverseSlope;   // 1 / c
+};
+
+constexpr DiodeModel makeDiode (float saturationCurrent) noexcept
+{
+    const double k = (double) saturationCurrent / (double) diodeVt;
+    return { saturationCurrent, k, 1.0 / (1.0 + k) };
+}
+
+constexpr DiodeModel diodeModel1 = makeDiode (0.001f);
+constexpr DiodeModel diodeModel2 = makeDiode (0.000011f);
+constexpr DiodeModel diodeModel3 = makeDiode (0.000001f);
+
+// For |a| < 0.02, z stays below 0.45: there sinh z - z is its Taylor series (the first term
+// left out is below 1e-14 relative), and the fixed-point form z = (a / Vt - k (sinh z - z)) / c
+// contracts by k (cosh z - 1) / c < 0.003 per step from the linear solution, which is already
+// within 1e-3. Three steps in double leave an error below 1e-11 relative, so the result rounded
+// once to float is the true solution to within half an ulp; the eight float Newton steps land
+// within a couple of ulps of it as well. No sinh, cosh or division on this path: quiet
+// passages and silence decaying through the filters call the curve on every sample.
+float diodeSmallSignal (float a, const DiodeModel& diode) noexcept
+{
+    constexpr double inverseVt = 1.0 / (double) diodeVt;
+    const double alpha = (double) a * inverseVt;
+    double z = alpha * diode.inverseSlope;
+
+    for (int step = 0; step < 3; ++step)
+    {
+        const double z2 = z * z;
+        const double sinhExcess = z * z2 * (1.0 / 6.0 + z2 * (1.0 / 120.0 + z2 * (1.0 / 5040.0 + z2 * (1.0 / 362880.0 + z2 * (1.0 / 39916800.0)))));
+        z = (alpha - diode.k * sinhExcess) * diode.inverseSlope;
+    }
+
+    return (float) (z * (double) diodeVt);
+}
+
+float diodeNewton (float a, float Is) noexcept
+{
+    constexpr float Vt = diodeVt;
     const float s = a < 0.0f ? -1.0f : 1.0f;
     const float m = std::abs (a);
     float y = s * std::min (m, Vt * std::asinh (m / Is));
@@ -72,6 +122,20 @@ float diodeClip (float a, float Is) noexcept
     }
 
     return y;
+}
+
+float diodeClipWith (float a, const DiodeModel& diode) noexcept
+{
+    if (std::abs (a) < diodeSmallSignalLimit)
+        return diodeSmallSignal (a, diode);
+
+    return diodeNewton (a, diode.saturationCurrent);
+}
+} // namespace
+
+float diodeClip (float a, float Is) noexcept
+{
+    return diodeClipWith (a, makeDiode (Is));
 }
 
 //==============================================================================
@@ -128,17 +192,17 @@ float uk4k (float x) noexcept
 
 float diode1 (float x) noexcept
 {
-    return 2.451f * diodeClip (x, 0.001f);
+    return 2.451f * diodeClipWith (x, diodeModel1);
 }
 
 float diode2 (float x) noexcept
 {
-    return 1.551f * diodeClip (x, 0.000011f);
+    return 1.551f * diodeClipWith (x, diodeModel2);
 }
 
 float diode3 (float x) noexcept
 {
-    return 1.303f * diodeClip (x, 0.000001f);
+    return 1.303f * diodeClipWith (x, diodeModel3);
 }
 } // namespace curves
 

@@ -75,7 +75,8 @@ double characterCore (double x, int mode, bool unity) noexcept;
 float characterStage (float x, int mode, bool unity, double k) noexcept;
 
 // Solves y + Is sinh (y / Vt) = a for y (Vt = 0.0453) with exactly eight Newton steps from a
-// closed-form start, so its cost never depends on the input. Single precision.
+// closed-form start, so its cost never exceeds that. Single precision; small inputs take an
+// equally exact double-precision path that needs no sinh or cosh.
 float diodeClip (float a, float Is) noexcept;
 
 // Linear interpolation in a tube table over x in [-12, 12] (single precision); the end entries

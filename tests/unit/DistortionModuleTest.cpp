@@ -1,8 +1,11 @@
 #include "DistortionModule.h"
 #include "ParameterIds.h"
+#include "unit/ReferenceEngine.h"
 #include "unit/TestSignals.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using pyrelith::test::makeNoise;
 
@@ -291,6 +294,83 @@ TEST (DistortionModule, ProducesTheSamplesOfItsDefinition)
                 for (int i = 0; i < fast.getNumSamples(); ++i)
                     ASSERT_EQ (fast.getSample (ch, i), slow.getSample (ch, i))
                         << "type " << c.type << " variant " << c.variant << " block " << block << " sample " << i;
+        }
+    }
+}
+
+// Silence, DC and quiet or slow signals keep consecutive driven samples within 1e-4 of each
+// other, so nearly every sample is the curve at the midpoint: the stage evaluates it through a
+// per-channel memo and, for the diodes, a cheaper exact form. Through a whole stage, the
+// output must be the defined one (the curves as defined, the diodes by eight Newton steps) to a
+// few ulps, for every curve, at the rates where the branch is taken most.
+TEST (DistortionModule, SteadyAndQuietSignalsGiveTheDefinedCurveAtTheMidpoint)
+{
+    using pyrelith::test::ReferenceStage;
+    constexpr int blockSize = 512, numBlocks = 12;
+
+    struct Signal
+    {
+        const char* name;
+        float dBFS, hz, offset;
+    };
+    const Signal signals[] { { "silence", -200.0f, 0.0f, 0.0f }, { "DC", -200.0f, 0.0f, 0.25f },
+                             { "-50 dBFS 100 Hz", -50.0f, 100.0f, 0.0f }, { "-20 dBFS 50 Hz", -20.0f, 50.0f, 0.0f },
+                             { "-90 dBFS 30 Hz on DC", -90.0f, 30.0f, -0.1f } };
+
+    for (const double rate : { 48000.0, 192000.0 })
+    {
+        for (int type = 0; type < 6; ++type)
+        {
+            for (int variant = 0; variant < getNumVariants (type); ++variant)
+            {
+                for (const auto& signal : signals)
+                {
+                    DistortionModule stage;
+                    stage.setType (type);
+                    stage.setVariant (variant);
+                    stage.driveGain.setTargetValue (juce::Decibels::decibelsToGain (12.0f));
+                    stage.mix.setTargetValue (1.0f);
+                    stage.prepare (specAt (rate, 2, blockSize));
+
+                    ReferenceStage reference (type);
+                    reference.setVariant (variant);
+                    reference.setTargets (juce::Decibels::decibelsToGain (12.0f), 1.0f, 1.0f);
+                    reference.prepare (rate, 2);
+
+                    const auto amplitude = juce::Decibels::decibelsToGain (signal.dBFS, -150.0f);
+                    int n = 0;
+
+                    for (int b = 0; b < numBlocks; ++b)
+                    {
+                        juce::AudioBuffer<float> buffer (2, blockSize);
+                        for (int i = 0; i < blockSize; ++i, ++n)
+                        {
+                            const auto v = signal.offset + amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * signal.hz * n / rate);
+                            buffer.setSample (0, i, v);
+                            buffer.setSample (1, i, 0.5f * v);
+                        }
+
+                        // The output sums the input, the band and the curve's value, all of about the
+                        // driven level, so a few ulps of the curve show at that level: a few ulps of
+                        // the block's peak times the drive and the steepest curve slope (4.42).
+                        const auto scale = buffer.getMagnitude (0, 0, blockSize) * 4.0f * 5.42f;
+                        auto expected = buffer;
+                        process (stage, buffer);
+                        for (int i = 0; i < blockSize; ++i)
+                            reference.processFrame (expected.getArrayOfWritePointers(), 2, i);
+
+                        for (int ch = 0; ch < 2; ++ch)
+                            for (int i = 0; i < blockSize; ++i)
+                            {
+                                const auto want = expected.getSample (ch, i);
+                                const auto got = buffer.getSample (ch, i);
+                                ASSERT_LE (std::abs (got - want), 4.0f * std::numeric_limits<float>::epsilon() * scale)
+                                    << signal.name << ", type " << type << ", variant " << variant << ", rate " << rate
+                                    << ", channel " << ch << ", sample " << b * blockSize + i;
+                            }
+                    }
+                }
+            }
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "ParameterIds.h"
 #include "TransferCurves.h"
+#include "unit/ReferenceEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -279,4 +280,33 @@ TEST (TransferCurves, MagneticTapeMatchesTheLangevinFunction)
         }
     }
     RecordProperty ("worstUlps", std::to_string (worstUlps));
+}
+
+// The diode curves solve their equation by eight single-precision Newton steps; small inputs
+// take a cheaper double-precision path. Both must give the eight-step value to a few ulps, on
+// a dense grid across the switch-over, down to the smallest normal inputs and out to large
+// drives.
+TEST (TransferCurves, DiodeCurvesMatchTheirEightNewtonSteps)
+{
+    using namespace pyrelith::test;
+    const std::pair<ShaperFunction, ShaperFunction> pairs[] { { diode1, referenceDiode1 },
+                                                               { diode2, referenceDiode2 },
+                                                               { diode3, referenceDiode3 } };
+    std::vector<float> inputs;
+    for (int i = -60000; i <= 60000; ++i)
+        inputs.push_back ((float) i * 1.0e-6f);                   // across +-0.06, step 1e-6
+    for (float x = 1.0e-37f; x < 0.1f; x *= 1.01f)
+        inputs.insert (inputs.end(), { x, -x });                  // quiet down to the normal limit
+    for (float x = 0.06f; x < 40.0f; x *= 1.0005f)
+        inputs.insert (inputs.end(), { x, -x });
+
+    for (const auto& [curve, reference] : pairs)
+    {
+        for (const auto x : inputs)
+        {
+            const auto want = reference (x);
+            const auto got = curve (x);
+            ASSERT_LE (std::abs (got - want), 4.0f * floatUlp (want)) << "x = " << x << " got " << got << " want " << want;
+        }
+    }
 }
