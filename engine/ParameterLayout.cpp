@@ -1,5 +1,6 @@
 #include "ParameterLayout.h"
 
+#include "NanGuardedParameter.h"
 #include "ParameterIds.h"
 
 #include <cmath>
@@ -18,7 +19,7 @@ juce::NormalisableRange<float> linearRange (float start, float end)
 void addFloat (ParameterList& list, const juce::String& id, const juce::String& name,
                juce::NormalisableRange<float> range, float defaultValue, const juce::String& label)
 {
-    list.push_back (std::make_unique<juce::AudioParameterFloat> (
+    list.push_back (std::make_unique<NanGuardedParameter<juce::AudioParameterFloat>> (
         juce::ParameterID { id, versionHint }, name, range, defaultValue,
         juce::AudioParameterFloatAttributes().withLabel (label)));
 }
@@ -26,7 +27,7 @@ void addFloat (ParameterList& list, const juce::String& id, const juce::String& 
 void addChoice (ParameterList& list, const juce::String& id, const juce::String& name,
                 const juce::StringArray& choices, int defaultIndex)
 {
-    list.push_back (std::make_unique<juce::AudioParameterChoice> (
+    list.push_back (std::make_unique<NanGuardedParameter<juce::AudioParameterChoice>> (
         juce::ParameterID { id, versionHint }, name, choices, defaultIndex));
 }
 
@@ -77,7 +78,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     addFloat (list, focusParamID, focusParamName, linearRange (0.0f, 100.0f), 0.0f, "%");
     addChoice (list, oversampleParamID, oversampleParamName, oversampleChoices, 1);
 
-    list.push_back (std::make_unique<juce::AudioParameterInt> (
+    list.push_back (std::make_unique<NanGuardedParameter<juce::AudioParameterInt>> (
         juce::ParameterID { presetIndexParamID, versionHint }, "Preset Index", 0, 512, 0,
         juce::AudioParameterIntAttributes().withAutomatable (false)));
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -98,4 +99,77 @@ TEST (EngineHost, RandomParametersRatesAndBlockSizesGiveFiniteOutput)
 
         instance->releaseResources();
     }
+}
+
+// A host that sends NaN for a parameter (on the audio thread with the next block, and to the
+// edit controller from the message thread) must leave the sound, the latency and the saved
+// state as they were. One instance is sent NaN, parameter by parameter; a twin is not; both
+// run the same audio and must give the same samples.
+TEST (EngineHost, NaNForAnyParameterChangesNothing)
+{
+    PluginHost host;
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 512;
+    auto plain = host.createInstance (rate, blockSize);
+    auto sent = host.createInstance (rate, blockSize);
+    ASSERT_NE (plain, nullptr);
+    ASSERT_NE (sent, nullptr);
+
+    int block = 0;
+    auto runBoth = [&]
+    {
+        juce::AudioBuffer<float> a (2, blockSize), b (2, blockSize);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                a.setSample (ch, i, 0.3f * (float) std::sin (0.021 * (block * blockSize + i) + ch));
+        b.makeCopyOf (a);
+        ++block;
+        process (*plain, a);
+        process (*sent, b);
+        return std::pair { a, b };
+    };
+
+    for (auto* instance : { plain.get(), sent.get() })
+    {
+        instance->prepareToPlay (rate, blockSize);
+        // Every stage shaping, away from every default, so that any change would be heard.
+        for (auto* parameter : ownParameters (*instance))
+            if (! parameter->getName (64).equalsIgnoreCase ("Bypass"))
+                parameter->setValueNotifyingHost (0.37f);
+    }
+
+    runBoth();
+    PluginHost::pumpMessages();
+    const auto latency = sent->getLatencySamples();
+
+    for (auto* parameter : ownParameters (*sent))
+    {
+        const auto name = parameter->getName (64);
+        if (name.equalsIgnoreCase ("Bypass"))
+            continue;   // the wrapper's own switch, not one of the plug-in's parameters
+
+        parameter->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+
+        for (int round = 0; round < 2; ++round)
+        {
+            const auto [want, got] = runBoth();
+            ASSERT_TRUE (PluginHost::allFinite (got)) << name;
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    ASSERT_EQ (got.getSample (ch, i), want.getSample (ch, i)) << name << ", channel " << ch << ", sample " << i;
+            PluginHost::pumpMessages (10);
+        }
+
+        EXPECT_EQ (sent->getLatencySamples(), latency) << name;
+
+        juce::MemoryBlock state;
+        sent->getStateInformation (state);
+        EXPECT_FALSE (state.toString().containsIgnoreCase ("nan")) << name;
+
+        // The host's value for the parameter goes back to a number the next time it sets one.
+        parameter->setValueNotifyingHost (0.37f);
+    }
+
+    plain->releaseResources();
+    sent->releaseResources();
 }

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <vector>
+
 namespace
 {
 void setParameter (QZPyrelithAudioProcessor& p, const juce::String& id, float value)
@@ -129,4 +133,107 @@ TEST (ParameterRouting, RestoredStateIntoAnUnpreparedInstanceIsAppliedByPrepare)
     EXPECT_EQ (p.engine.getModule (0).getVariant(), 2);
     EXPECT_EQ (p.engine.getModule (0).getSampleRate(), 192000.0);
     EXPECT_EQ (p.getLatencySamples(), p.engine.latencySamples.load());
+}
+
+// A host may send NaN as a normalised value, on its own threads or the audio thread. Every
+// parameter must keep its last value (as the host, the saved state and the controls read it)
+// and the sound must stay as it was: two instances, one of which is sent NaN for every
+// parameter between blocks in every way a wrapper sets values, must give the same samples.
+TEST (ParameterRouting, NaNFromTheHostLeavesEveryParameterAndTheSoundAsTheyWere)
+{
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    QZPyrelithAudioProcessor plain, sent;
+
+    for (auto* p : { &plain, &sent })
+    {
+        p->prepareToPlay (48000.0, 256);
+        // Away from the defaults, so that falling back to a default would show.
+        for (auto* parameter : p->getParameters())
+            parameter->setValueNotifyingHost (0.37f);
+    }
+
+    auto blockOf = [] (QZPyrelithAudioProcessor& p, int block)
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 256; ++i)
+                buffer.setSample (c, i, 0.4f * std::sin (0.031f * (float) (block * 256 + i) + (float) c));
+        juce::MidiBuffer midi;
+        p.processBlock (buffer, midi);
+        return buffer;
+    };
+
+    const auto parameters = sent.getParameters();
+    std::vector<float> before;
+    std::vector<juce::String> texts;
+    for (auto* parameter : parameters)
+    {
+        before.push_back (parameter->getValue());
+        texts.push_back (parameter->getCurrentValueAsText());
+    }
+    const auto latency = sent.getLatencySamples();
+
+    for (int block = 0; block < 8; ++block)
+    {
+        for (size_t i = 0; i < parameters.size(); ++i)
+        {
+            auto* parameter = parameters[(int) i];
+            auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+            ASSERT_NE (ranged, nullptr);
+
+            parameter->setValueNotifyingHost (nan);   // the wrapper's path for host changes
+            parameter->setValue (nan);
+            parameter->sendValueChangedMessageToListeners (nan);
+
+            EXPECT_EQ (parameter->getValue(), before[i]) << ranged->paramID;
+            EXPECT_EQ (parameter->getCurrentValueAsText(), texts[i]) << ranged->paramID;
+            EXPECT_FALSE (std::isnan (sent.parameters.getRawParameterValue (ranged->paramID)->load())) << ranged->paramID;
+            EXPECT_FALSE (std::isnan (ranged->convertFrom0to1 (nan))) << ranged->paramID;
+        }
+
+        const auto want = blockOf (plain, block);
+        const auto got = blockOf (sent, block);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 256; ++i)
+                ASSERT_EQ (got.getSample (c, i), want.getSample (c, i)) << "block " << block;
+    }
+
+    EXPECT_EQ (sent.getLatencySamples(), latency);
+
+    juce::MemoryBlock state;
+    sent.getStateInformation (state);
+    EXPECT_FALSE (state.toString().containsIgnoreCase ("nan"));
+}
+
+// Presenting the parameters to hosts and controls is unchanged by the NaN guard: step counts,
+// texts and conversions are those of JUCE's own classes with the same ranges.
+TEST (ParameterRouting, GuardedParametersPresentThemselvesAsJucesOwn)
+{
+    QZPyrelithAudioProcessor processor;
+
+    for (auto* parameter : processor.getParameters())
+    {
+        auto& ranged = dynamic_cast<juce::RangedAudioParameter&> (*parameter);
+        std::unique_ptr<juce::RangedAudioParameter> plain;
+
+        if (auto* f = dynamic_cast<juce::AudioParameterFloat*> (parameter))
+            plain = std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { f->paramID, 1 }, f->name, f->range, f->get());
+        else if (auto* c = dynamic_cast<juce::AudioParameterChoice*> (parameter))
+            plain = std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { c->paramID, 1 }, c->name, c->choices, c->getIndex());
+        else if (auto* n = dynamic_cast<juce::AudioParameterInt*> (parameter))
+            plain = std::make_unique<juce::AudioParameterInt> (juce::ParameterID { n->paramID, 1 }, n->name,
+                                                                n->getRange().getStart(), n->getRange().getEnd(), n->get());
+        ASSERT_NE (plain, nullptr) << ranged.paramID;
+
+        EXPECT_EQ (ranged.getNumSteps(), plain->getNumSteps()) << ranged.paramID;
+        EXPECT_EQ (ranged.getNormalisableRange().interval, plain->getNormalisableRange().interval) << ranged.paramID;
+
+        for (const float v : { 0.0f, 0.013f, 0.25f, 0.5f, 0.77f, 1.0f })
+        {
+            EXPECT_EQ (ranged.convertFrom0to1 (v), plain->convertFrom0to1 (v)) << ranged.paramID << " at " << v;
+            EXPECT_EQ (ranged.getText (v, 64), plain->getText (v, 64)) << ranged.paramID << " at " << v;
+            const auto denormalised = plain->convertFrom0to1 (v);
+            EXPECT_EQ (ranged.convertTo0to1 (denormalised), plain->convertTo0to1 (denormalised)) << ranged.paramID;
+        }
+    }
 }
