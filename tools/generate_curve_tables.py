@@ -313,6 +313,17 @@ def build_tube(name, extra):
     values[2048] = 0.0
     for x, y in zip(TUBE_ROW_X, TUBE_ROWS[name]):
         values[int(round((x + 12.0) / TUBE_STEP))] = f32(y)
+    # Where the tube is flat it is exactly constant: the rows printed there to seven digits
+    # (-0.2902057 at x = -6, -0.1005382 at x = -3) are the end values within that precision.
+    flat = TUBE_FLAT_FROM.get(name)
+    if flat is not None:
+        ends = TUBE_ROWS[name]
+        for i in range(4097):
+            x = -12.0 + i * TUBE_STEP
+            if x <= -flat:
+                values[i] = f32(ends[0])
+            elif x >= flat:
+                values[i] = f32(ends[-1])
     return values
 
 
@@ -456,6 +467,14 @@ def check(tables):
         assert table[0] == 0.0 and all(b >= a for a, b in zip(table, table[1:])), name
     for name in TUBE_ROWS:
         assert tables[name][2048] == 0.0, name
+    for name, flat in TUBE_FLAT_FROM.items():
+        table = tables[name]
+        for i in range(4097):
+            x = -12.0 + i * TUBE_STEP
+            if abs(x) >= flat:
+                assert table[i] == (table[0] if x < 0 else table[4096]), (name, i)
+        for x, y in zip(TUBE_ROW_X, TUBE_ROWS[name]):
+            assert abs(table[int(round((x + 12.0) / TUBE_STEP))] - y) <= 0.5e-7, (name, x)
     return failures
 
 

@@ -246,19 +246,38 @@ TEST (TransferCurves, TablesPassThroughTheMeasuredRows)
     };
     for (const auto& t : tubes)
     {
+        // The rows are printed to seven digits.
         for (int k = 0; k < 11; ++k)
-            EXPECT_EQ ((*t.table)[(size_t) tubeIndices[k]], t.values[k]) << tubeIndices[k];
+            EXPECT_NEAR ((*t.table)[(size_t) tubeIndices[k]], t.values[k], 0.5e-7f) << tubeIndices[k];
 
         // Slope about 1 through the origin.
         const auto& e = *t.table;
         EXPECT_NEAR ((e[2049] - e[2047]) * (4096.0f / 48.0f), 1.0f, 0.01f);
     }
 
-    // Flat beyond about +-4.88 (table 2) and +-1.68 (table 3).
-    EXPECT_EQ (analogTube2 (-4.9f), analogTubeTable2[0]);
-    EXPECT_EQ (analogTube2 (4.9f), analogTubeTable2[4096]);
-    EXPECT_EQ (analogTube3 (-1.69f), analogTubeTable3[0]);
-    EXPECT_EQ (analogTube3 (1.69f), analogTubeTable3[4096]);
+    // Exactly constant beyond about +-4.88 (table 2) and +-1.68 (table 3): every entry there,
+    // and so every input, gives the end value.
+    for (const auto& [table, flatFrom] : { std::pair { &analogTubeTable2, 4.88f }, { &analogTubeTable3, 1.68f } })
+    {
+        for (size_t i = 0; i < table->size(); ++i)
+        {
+            const auto x = -12.0f + (float) i * (24.0f / 4096.0f);
+            if (x <= -flatFrom)
+                ASSERT_EQ ((*table)[i], (*table)[0]) << "x = " << x;
+            if (x >= flatFrom)
+                ASSERT_EQ ((*table)[i], (*table)[4096]) << "x = " << x;
+        }
+    }
+    for (float x = -12.0f; x <= -4.88f; x += 0.0013f)
+    {
+        ASSERT_EQ (analogTube2 (x), analogTubeTable2[0]) << x;
+        ASSERT_EQ (analogTube2 (-x), analogTubeTable2[4096]) << x;
+    }
+    for (float x = -12.0f; x <= -1.68f; x += 0.0013f)
+    {
+        ASSERT_EQ (analogTube3 (x), analogTubeTable3[0]) << x;
+        ASSERT_EQ (analogTube3 (-x), analogTubeTable3[4096]) << x;
+    }
 }
 
 // The Langevin function of 3x must not lose its digits to cancellation just above the
