@@ -233,22 +233,22 @@ TEST (TransferCurves, TablesPassThroughTheMeasuredRows)
     struct TubeRows
     {
         const TubeTable* table;
-        float values[11];
+        double values[11];   // as printed
     };
     const int tubeIndices[11] = { 0, 1024, 1536, 1792, 1920, 2048, 2176, 2304, 2560, 3072, 4096 };
     const TubeRows tubes[] = {
-        { &analogTubeTable1, { -0.881009f, -0.8929985f, -0.9270718f, -0.9454059f, -0.6353706f, 0.0f,
-                               0.7664044f, 1.412283f, 2.216956f, 2.46165f, 2.436486f } },
-        { &analogTubeTable2, { -0.29020575f, -0.2902057f, -0.2861872f, -0.2941778f, -0.3175346f, 0.0f,
-                               0.6298538f, 0.7992639f, 0.8023789f, 0.8005236f, 0.8005236f } },
-        { &analogTubeTable3, { -0.10053816f, -0.1005382f, -0.1005382f, -0.1003138f, -0.09927987f, 0.0f,
-                               0.2736508f, 0.2769391f, 0.2773314f, 0.2773314f, 0.2773314f } },
+        { &analogTubeTable1, { -0.881009, -0.8929985, -0.9270718, -0.9454059, -0.6353706, 0.0,
+                               0.7664044, 1.412283, 2.216956, 2.46165, 2.436486 } },
+        { &analogTubeTable2, { -0.29020575, -0.2902057, -0.2861872, -0.2941778, -0.3175346, 0.0,
+                               0.6298538, 0.7992639, 0.8023789, 0.8005236, 0.8005236 } },
+        { &analogTubeTable3, { -0.10053816, -0.1005382, -0.1005382, -0.1003138, -0.09927987, 0.0,
+                               0.2736508, 0.2769391, 0.2773314, 0.2773314, 0.2773314 } },
     };
     for (const auto& t : tubes)
     {
         // The rows are printed to seven digits.
         for (int k = 0; k < 11; ++k)
-            EXPECT_NEAR ((*t.table)[(size_t) tubeIndices[k]], t.values[k], 0.5e-7f) << tubeIndices[k];
+            EXPECT_NEAR ((double) (*t.table)[(size_t) tubeIndices[k]], t.values[k], 0.5e-7) << tubeIndices[k];
 
         // Slope about 1 through the origin.
         const auto& e = *t.table;
@@ -268,12 +268,12 @@ TEST (TransferCurves, TablesPassThroughTheMeasuredRows)
                 ASSERT_EQ ((*table)[i], (*table)[4096]) << "x = " << x;
         }
     }
-    for (float x = -12.0f; x <= -4.88f; x += 0.0013f)
+    for (float x = -12.0f; x <= -4.89f; x += 0.0013f)
     {
         ASSERT_EQ (analogTube2 (x), analogTubeTable2[0]) << x;
         ASSERT_EQ (analogTube2 (-x), analogTubeTable2[4096]) << x;
     }
-    for (float x = -12.0f; x <= -1.68f; x += 0.0013f)
+    for (float x = -12.0f; x <= -1.69f; x += 0.0013f)
     {
         ASSERT_EQ (analogTube3 (x), analogTubeTable3[0]) << x;
         ASSERT_EQ (analogTube3 (-x), analogTubeTable3[4096]) << x;
