@@ -246,9 +246,14 @@ TEST (TransferCurves, TablesPassThroughTheMeasuredRows)
     };
     for (const auto& t : tubes)
     {
-        // The rows are printed to seven digits.
+        // The rows are printed to seven significant digits; the entries are floats.
         for (int k = 0; k < 11; ++k)
-            EXPECT_NEAR ((double) (*t.table)[(size_t) tubeIndices[k]], t.values[k], 0.5e-7) << tubeIndices[k];
+        {
+            const auto printed = t.values[k];
+            const auto lastDigit = printed == 0.0 ? 0.0 : std::pow (10.0, std::floor (std::log10 (std::abs (printed))) - 6.0);
+            EXPECT_NEAR ((double) (*t.table)[(size_t) tubeIndices[k]], printed, 0.5 * lastDigit + floatUlp ((float) printed))
+                << tubeIndices[k];
+        }
 
         // Slope about 1 through the origin.
         const auto& e = *t.table;
