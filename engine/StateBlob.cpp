@@ -11,20 +11,27 @@ namespace
 // takes a parameter from any child that carries its id, whatever the child's type.
 const juce::Identifier valueProperty { "value" };
 
-// Parameter values are single-precision: anything beyond that range would turn into an
-// infinity or NaN on its way into a parameter.
-bool isUsableValue (const juce::var& value) noexcept
-{
-    const auto number = static_cast<double> (value);
-    return std::isfinite (number) && std::abs (number) <= (double) std::numeric_limits<float>::max();
-}
+constexpr auto largestFloat = (double) std::numeric_limits<float>::max();
 } // namespace
 
 void StateBlob::removeUnusableValues (juce::ValueTree& state)
 {
     for (auto child : state)
-        if (child.hasProperty (valueProperty) && ! isUsableValue (child.getProperty (valueProperty)))
+    {
+        if (! child.hasProperty (valueProperty))
+            continue;
+
+        const auto number = static_cast<double> (child.getProperty (valueProperty));
+
+        // Parameter values are single-precision, and a finite number beyond that range would
+        // become an infinity on its way in. Held at the largest float, it is clamped into the
+        // parameter's range like any other value outside it. NaN and infinities say nothing
+        // about where in the range they meant to be: the parameter takes its default.
+        if (! std::isfinite (number))
             child.removeProperty (valueProperty, nullptr);
+        else if (std::abs (number) > largestFloat)
+            child.setProperty (valueProperty, std::copysign (largestFloat, number), nullptr);
+    }
 }
 
 void StateBlob::write (const juce::XmlElement& xml, juce::MemoryBlock& destination)
@@ -75,6 +82,9 @@ juce::ValueTree StateBlob::readState (const void* data, int sizeInBytes, const j
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType.toString()))
         return {};
 
+    // The root may differ in case; the live state keeps its own type, so that the next saved
+    // state and the next preset file are written under the same root again.
+    xml->setTagName (stateType.toString());
     auto state = juce::ValueTree::fromXml (*xml);
     removeUnusableValues (state);
     return state;

@@ -21,12 +21,14 @@ public:
     // (see XmlSafetyCheck). Null when refused.
     static std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes);
 
-    // The parameter state tree held by a blob whose root is named stateType (in any case), or
-    // an invalid tree when the blob is refused. A parameter value that is not a finite number
-    // is removed, so that the parameter takes its default instead of NaN.
+    // The parameter state tree held by a blob whose root is named stateType (in any case), with
+    // its root named exactly stateType, or an invalid tree when the blob is refused. Values are
+    // screened as removeUnusableValues does.
     static juce::ValueTree readState (const void* data, int sizeInBytes, const juce::Identifier& stateType);
 
-    // Removes every child's value that is not a finite single-precision number, so that the
-    // parameter takes its default instead of NaN or infinity. Preset files use it too.
+    // Removes every child's value that is not a finite number, so that the parameter takes its
+    // default instead of NaN or infinity, and holds a finite value beyond the single-precision
+    // range at the largest float, so that the parameter clamps it to its range. Preset files
+    // use it too.
     static void removeUnusableValues (juce::ValueTree& state);
 };

@@ -152,7 +152,8 @@ void PresetManager::loadPresetFile (const juce::File& file)
 void PresetManager::applyFileState (juce::ValueTree newState, const juce::File& file)
 {
     // A value that is not a finite number can be neither clamped nor snapped and would reach
-    // the parameter as NaN; it is treated like a missing value, which gives the default.
+    // the parameter as NaN; it is treated like a missing value, which gives the default. A
+    // finite one beyond the float range is clamped like any other out-of-range value.
     StateBlob::removeUnusableValues (newState);
 
     // JUCE would give a parameter that the file leaves out a new child without a value, and

@@ -152,13 +152,16 @@ TEST_F (PresetFileTest, LoadAppliesWhatTheFileLists)
                                                       "<PARAM id=\"m4out\" value=\"nan\"/>"
                                                       "<PARAM id=\"m5out\" value=\"bogus\"/>"
                                                       "<PARAM id=\"m6lo\" value=\"-inf\"/>"
+                                                      "<PARAM id=\"m2out\" value=\"1e39\"/>"
+                                                      "<PARAM id=\"m1out\" value=\"-1e39\"/>"
                                                       "<PARAM id=\"currentPresetIndex\" value=\"77\"/>"
                                                       "<PARAM id=\"noSuchParameter\" value=\"1\"/>"
                                                       "<EXTRA keep=\"yes\"/>"));
     manager->loadPresetFile (file);
 
     const std::map<juce::String, float> changed { { "m1drive", 6.5f }, { "m1mix", 0.0f }, { "m2drive", 24.0f }, { "m3var", 3.0f },
-                                                  { "m4out", 0.0f }, { "m5out", 0.0f }, { "m6lo", 20.0f }, { presetIndexParamID, 0.0f } };
+                                                  { "m4out", 0.0f }, { "m5out", 0.0f }, { "m6lo", 20.0f }, { presetIndexParamID, 0.0f },
+                                                  { "m2out", 24.0f }, { "m1out", -24.0f } };
 
     for (const auto& [id, normalised] : before)
     {

@@ -273,6 +273,10 @@ TEST_P (AcceptedBlobTest, RestoresValuesAndMappings)
 
     expectSameValues (processor, other);
     EXPECT_EQ (processor.midiLearn.getMappings(), other.midiLearn.getMappings());
+
+    // Whatever the spelling read, the live state and what is saved next keep their root.
+    EXPECT_EQ (processor.parameters.state.getType().toString(), "PARAMETERS");
+    EXPECT_TRUE (textOf (stateOf (processor)).contains ("<PARAMETERS>"));
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, AcceptedBlobTest, ::testing::ValuesIn (acceptedBlobs),
@@ -291,24 +295,27 @@ TEST (SavedStateTest, UnknownParametersAreIgnoredAndOtherChildrenKept)
     EXPECT_TRUE (textOf (stateOf (processor)).contains ("<EXTRA note=\"kept\"><INNER/></EXTRA>"));
 }
 
-TEST (SavedStateTest, ValuesThatAreNotFiniteSingleFloatsGiveTheDefault)
+TEST (SavedStateTest, ValuesThatAreNotNumbersGiveTheDefaultAndHugeOnesAreClamped)
 {
     QZPyrelithAudioProcessor processor;
     makeDistinctState (processor, 0.5f);
 
     restore (processor, blobWithText (juce::String (xmlDeclaration)
                                       + " <PARAMETERS><PARAM id=\"m1mix\" value=\"nan\"/><PARAM id=\"m1drive\" value=\"-inf\"/>"
-                                        "<PARAM id=\"oversample\" value=\"1e39\"/><PARAM id=\"tone\" value=\"1e30\"/>"
+                                        "<PARAM id=\"oversample\" value=\"1e39\"/><PARAM id=\"m1out\" value=\"-1e39\"/>"
+                                        "<PARAM id=\"tone\" value=\"1e30\"/>"
                                         // JUCE takes a parameter from any child carrying its id.
                                         "<OTHER id=\"focus\" value=\"nan\"/></PARAMETERS>"));
 
-    for (const char* id : { "m1mix", "m1drive", "oversample", "focus" })
+    for (const char* id : { "m1mix", "m1drive", "focus" })
     {
         auto* p = processor.parameters.getParameter (id);
         EXPECT_EQ (p->getValue(), p->getDefaultValue()) << id;
     }
 
-    EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue ("tone")->load(), 100.0f); // clamped, finite
+    // Finite values outside the range, beyond the float range or not, end at its ends.
+    for (const auto& [id, clamped] : { std::pair { "oversample", 2.0f }, { "m1out", -24.0f }, { "tone", 100.0f } })
+        EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue (id)->load(), clamped) << id;
 }
 
 namespace
