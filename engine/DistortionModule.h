@@ -94,7 +94,8 @@ public:
     /** The curve at a midpoint, remembered per channel: silence and DC ask for the same
         midpoint sample after sample, and some curves (the diodes' Newton steps) are costly.
         The memo holds the curve's own value for its key, so the result is exactly curve (mid);
-        keys are compared bit for bit, which keeps -0 and +0 (and NaNs) apart. */
+        keys are compared bit for bit, so a value is reused only for the very same input (-0
+        and +0 stay apart). The stage resets it whenever its curve changes. */
     struct MidpointMemo
     {
         float key = 0.0f;

@@ -42,8 +42,11 @@ has_sources() {
 # Each test folder with sources must have given ctest tests under its label.
 require_labels() {
     local dir="$1"; shift
+    local label count
     for label in "$@"; do
-        if has_sources "tests/$label" && ! ctest --test-dir "$dir" -N -L "^$label\$" --no-tests=error >/dev/null; then
+        has_sources "tests/$label" || continue
+        count="$(ctest --test-dir "$dir" -N -L "^$label\$" | sed -n 's/^Total Tests: *//p')"
+        if [ "${count:-0}" -eq 0 ]; then
             echo "No $label tests were registered in $dir" >&2
             exit 1
         fi
