@@ -139,9 +139,37 @@ float diodeClip (float a, float Is) noexcept
 }
 
 //==============================================================================
+namespace
+{
+// Below this driven input both of the warm tube's table reads stay in their first cell, where
+// linear interpolation from the zero entry is a plain product: the whole double-precision
+// chain (asymmetric table, core table, the unity scaling and the output scale) is then one
+// constant factor per sign. It differs from the chain's step-by-step rounding only in the last
+// bits of a double, so the rounded float is the same to an ulp, for a fraction of the cost:
+// quiet passages call the curve directly on every sample.
+constexpr float warmTubeLinearLimit = 0.004f;   // 1.5 x 0.004 x 142.143 < 1
+
+double warmTubeSlope (const CurveTable200& asymmetricTable) noexcept
+{
+    const double c = tenPowMinus0p5;
+    const double w = (double) asymmetricTable[1] * 1.5 * characterIndexScale;   // per unit of input
+    const double core = (double) transformerCoreTable[1] * (c * w * transformerIndexScale);
+    return core / c / 1.5 * tenPow2p325 * 1.2732;
+}
+} // namespace
+
 float warmTube (float x) noexcept
 {
-    return characterStage (1.5f * x, 0, false, 1.2732);
+    const float driven = 1.5f * x;
+
+    if (std::abs (driven) < warmTubeLinearLimit)
+    {
+        static const double positiveSlope = warmTubeSlope (asymmetricPositiveTable);
+        static const double negativeSlope = warmTubeSlope (asymmetricNegativeTable);
+        return (float) ((std::signbit (driven) ? negativeSlope : positiveSlope) * (double) driven);
+    }
+
+    return characterStage (driven, 0, false, 1.2732);
 }
 
 float magneticTape (float x) noexcept

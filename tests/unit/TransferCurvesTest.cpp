@@ -306,16 +306,19 @@ TEST (TransferCurves, MagneticTapeMatchesTheLangevinFunction)
     RecordProperty ("worstUlps", std::to_string (worstUlps));
 }
 
-// The diode curves solve their equation by eight single-precision Newton steps; small inputs
-// take a cheaper double-precision path. Both must give the eight-step value to a few ulps, on
-// a dense grid across the switch-over, down to the smallest normal inputs and out to large
-// drives.
-TEST (TransferCurves, DiodeCurvesMatchTheirEightNewtonSteps)
+// Two curves take cheaper forms for small inputs, where quiet passages call them on every
+// sample: the diodes solve their equation in double precision instead of by eight float Newton
+// steps, and the warm tube's linear first table cells become one factor. Both must give the
+// defined evaluation to a few ulps, on a dense grid across the switch-over, down to the smallest
+// normal inputs and out to large drives.
+TEST (TransferCurves, CheapSmallSignalFormsMatchTheDefinedEvaluation)
 {
     using namespace pyrelith::test;
-    const std::pair<ShaperFunction, ShaperFunction> pairs[] { { diode1, referenceDiode1 },
-                                                               { diode2, referenceDiode2 },
-                                                               { diode3, referenceDiode3 } };
+    const ShaperFunction warmTubeAsDefined = [] (float x) noexcept { return characterStage (1.5f * x, 0, false, 1.2732); };
+    const std::tuple<const char*, ShaperFunction, ShaperFunction> pairs[] { { "diode1", diode1, referenceDiode1 },
+                                                                            { "diode2", diode2, referenceDiode2 },
+                                                                            { "diode3", diode3, referenceDiode3 },
+                                                                            { "warmTube", warmTube, warmTubeAsDefined } };
     std::vector<float> inputs;
     for (int i = -60000; i <= 60000; ++i)
         inputs.push_back ((float) i * 1.0e-6f);                   // across +-0.06, step 1e-6
@@ -324,13 +327,13 @@ TEST (TransferCurves, DiodeCurvesMatchTheirEightNewtonSteps)
     for (float x = 0.06f; x < 40.0f; x *= 1.0005f)
         inputs.insert (inputs.end(), { x, -x });
 
-    for (const auto& [curve, reference] : pairs)
+    for (const auto& [name, curve, reference] : pairs)
     {
         for (const auto x : inputs)
         {
             const auto want = reference (x);
             const auto got = curve (x);
-            ASSERT_LE (std::abs (got - want), 4.0f * floatUlp (want)) << "x = " << x << " got " << got << " want " << want;
+            ASSERT_LE (std::abs (got - want), 4.0f * floatUlp (want)) << name << " at " << x << ": " << got << ", want " << want;
         }
     }
 }
