@@ -305,8 +305,8 @@ struct DistortionModule::Lane
             const bool quotient0 = std::abs (diff[0]) > midpointThreshold;
             const bool quotient1 = std::abs (diff[1]) > midpointThreshold;
 
-            if (! (quotient0 && quotient1))   // rare: keep the curve calls off the common path
-                midpointFallback (y, u, quotient0, quotient1);
+            if (! (quotient0 && quotient1))   // rare in loud material: keep the curve calls off its path
+                y = midpointFallback (y, u, quotient0, quotient1);
 
             x1V = u;
             fx1V = fu;
@@ -318,12 +318,15 @@ struct DistortionModule::Lane
     }
 
     // Out of line: loud material never gets here, and quiet material mostly finds the memo.
-    __attribute__ ((noinline)) void midpointFallback (Vec& y, Vec u, bool quotient0, bool quotient1) noexcept
+    // The vectors travel in registers, both ways.
+    __attribute__ ((noinline)) Vec midpointFallback (Vec y, Vec u, bool quotient0, bool quotient1) noexcept
     {
+        const Vec mid = (x1V + u) * splat (0.5f);
         if (! quotient0)
-            y[0] = memo[0] (curve, (x1V[0] + u[0]) * 0.5f);
+            y[0] = memo[0] (curve, mid[0]);
         if (! quotient1)
-            y[1] = memo[1] (curve, (x1V[1] + u[1]) * 0.5f);
+            y[1] = memo[1] (curve, mid[1]);
+        return y;
     }
 
     VecSplit lowV, highV;

@@ -97,6 +97,11 @@ float diodeSmallSignal (float a, const DiodeModel& diode) noexcept
     const double alpha = (double) a * inverseVt;
     double z = alpha * diode.inverseSlope;
 
+    // Tiny inputs (fades and filter tails of silence): below |z| = 1e-4 the linear solution is
+    // already within 1e-10 relative, so the steps would change nothing after rounding.
+    if (std::abs (z) < 1.0e-4)
+        return (float) (z * (double) diodeVt);
+
     for (int step = 0; step < 3; ++step)
     {
         const double z2 = z * z;
