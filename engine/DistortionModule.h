@@ -91,15 +91,29 @@ public:
         return shapeSample (table, curve, u, x1, table.lookup (x1), fu);
     }
 
-    /** The curve at a midpoint, remembered per channel: silence and DC ask for the same
-        midpoint sample after sample, and some curves (the diodes' Newton steps) are costly.
-        The memo holds the curve's own value for its key, so the result is exactly curve (mid);
-        keys are compared bit for bit, so a value is reused only for the very same input (-0
-        and +0 stay apart). The stage resets it whenever its curve changes. */
+    /** The curve at a midpoint, evaluated cheaply where the curve is called most: silence, DC
+        and the tails that filters leave of them, which ask for the curve sample after sample.
+
+        - The last midpoint and its value are remembered per channel. The value is the curve's
+          own for its key, so a repeated midpoint gives exactly curve (mid); keys are compared
+          bit for bit, so a value is reused only for the very same input.
+        - Below 1e-20 every curve is linear to far beyond float precision (their curvature
+          terms are below 1e-40 relative, and the table curves read their zero entry), with
+          one slope on each side of zero (zero for the tube tables, and for the triangle folder
+          below zero, whose single-precision arithmetic rounds such inputs away). So the value
+          there is the input times the slope that the curve itself gives at 1e-25, within an
+          ulp of evaluating it, without a call.
+
+        The stage resets it whenever its curve changes. */
     struct MidpointMemo
     {
+        static constexpr float linearBelow = 1.0e-20f;
+        static constexpr float slopeProbe = 1.0e-25f;
+
         float key = 0.0f;
         float value = 0.0f;
+        double slopeBelowZero = 0.0;
+        double slopeAboveZero = 0.0;
 
         static std::uint32_t bits (float v) noexcept
         {
@@ -112,10 +126,15 @@ public:
         {
             key = 0.0f;
             value = curve (0.0f);
+            slopeAboveZero = (double) curve (slopeProbe) / (double) slopeProbe;
+            slopeBelowZero = (double) curve (-slopeProbe) / (double) -slopeProbe;
         }
 
         float operator() (ShaperFunction curve, float mid) noexcept
         {
+            if (std::abs (mid) < linearBelow)
+                return (float) ((double) mid * (mid < 0.0f ? slopeBelowZero : slopeAboveZero));
+
             if (bits (mid) != bits (key))
             {
                 key = mid;

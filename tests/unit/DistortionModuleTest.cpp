@@ -374,3 +374,35 @@ TEST (DistortionModule, SteadyAndQuietSignalsGiveTheDefinedCurveAtTheMidpoint)
         }
     }
 }
+
+// The stage's midpoint evaluation takes each curve's slope on either side of zero for inputs
+// below 1e-20 and remembers the last value: both must give the curve as defined to an ulp or
+// two, from the smallest normal inputs up, for every curve.
+TEST (DistortionModule, MidpointEvaluationIsTheCurveForTinyAndRepeatedInputs)
+{
+    for (int type = 0; type < 6; ++type)
+    {
+        for (int variant = 0; variant < getNumVariants (type); ++variant)
+        {
+            const auto curve = selectShaper (type, variant);
+            const auto defined = pyrelith::test::referenceCurve (type, variant);
+            DistortionModule::MidpointMemo memo;
+            memo.reset (curve);
+
+            auto check = [&] (float x)
+            {
+                const auto want = defined (x);
+                const auto got = memo (curve, x);
+                const auto ulp = std::nextafter (std::abs (want), std::numeric_limits<float>::infinity()) - std::abs (want);
+                ASSERT_LE (std::abs (got - want), 2.0f * ulp) << "type " << type << ", variant " << variant << " at " << x;
+            };
+
+            check (0.0f);
+            for (float x = 1.2e-38f; x < 1.0e-17f; x *= 1.07f)
+                for (const float v : { x, -x, x, -x })   // twice each: the second comes from the memo
+                    check (v);
+            for (const float x : { 0.3f, 0.3f, -2.0f, -2.0f, 13.0f })
+                check (x);
+        }
+    }
+}
