@@ -306,7 +306,21 @@ struct DistortionModule::Lane
             const bool quotient1 = std::abs (diff[1]) > midpointThreshold;
 
             if (! (quotient0 && quotient1))   // rare in loud material: keep the curve calls off its path
-                y = midpointFallback (y, u, quotient0, quotient1);
+            {
+                const Vec mid = (x1V + u) * splat (0.5f);
+
+                // Silence and the tails filters leave of it, in both channels: answered here.
+                if (! quotient0 && ! quotient1 && std::abs (mid[0]) < MidpointMemo::linearBelow
+                    && std::abs (mid[1]) < MidpointMemo::linearBelow)
+                {
+                    y[0] = memo[0].linear (mid[0]);
+                    y[1] = memo[1].linear (mid[1]);
+                }
+                else
+                {
+                    y = midpointFallback (y, mid, quotient0, quotient1);
+                }
+            }
 
             x1V = u;
             fx1V = fu;
@@ -319,9 +333,8 @@ struct DistortionModule::Lane
 
     // Out of line: loud material never gets here, and quiet material mostly finds the memo.
     // The vectors travel in registers, both ways.
-    __attribute__ ((noinline)) Vec midpointFallback (Vec y, Vec u, bool quotient0, bool quotient1) noexcept
+    __attribute__ ((noinline)) Vec midpointFallback (Vec y, Vec mid, bool quotient0, bool quotient1) noexcept
     {
-        const Vec mid = (x1V + u) * splat (0.5f);
         if (! quotient0)
             y[0] = memo[0] (curve, mid[0]);
         if (! quotient1)

@@ -130,10 +130,16 @@ public:
             slopeBelowZero = (double) curve (-slopeProbe) / (double) -slopeProbe;
         }
 
+        /** The value for |mid| < linearBelow. */
+        float linear (float mid) const noexcept
+        {
+            return (float) ((double) mid * (mid < 0.0f ? slopeBelowZero : slopeAboveZero));
+        }
+
         float operator() (ShaperFunction curve, float mid) noexcept
         {
             if (std::abs (mid) < linearBelow)
-                return (float) ((double) mid * (mid < 0.0f ? slopeBelowZero : slopeAboveZero));
+                return linear (mid);
 
             if (bits (mid) != bits (key))
             {
