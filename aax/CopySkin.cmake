@@ -1,5 +1,6 @@
-# Copies the folder FROM to TO when FROM exists; a build without a skin has nothing to copy.
+# Makes TO a copy of the folder FROM, or removes it when FROM does not exist, so that the AAX
+# bundle never keeps a skin the VST3 bundle no longer has.
+file(REMOVE_RECURSE "${TO}")
 if(IS_DIRECTORY "${FROM}")
-    file(REMOVE_RECURSE "${TO}")
     file(COPY "${FROM}/" DESTINATION "${TO}")
 endif()
