@@ -19,20 +19,20 @@ struct ClassId
 namespace entry
 {
     // Starts the module for the host; a second start before shutdown is refused.
-    using Startup = Result (*) (const HostContext* host);
+    using Startup = Result (*) (const HostContext* host) noexcept;
     // Ends what ACFStartup began; refused when the module is not started.
-    using Shutdown = Result (*) (const HostContext* host);
+    using Shutdown = Result (*) (const HostContext* host) noexcept;
     // Runs the effect description into the host's collection.
-    using RegisterPlugin = Result (*) (const HostContext* host, ICollection* collection);
+    using RegisterPlugin = Result (*) (const HostContext* host, ICollection* collection) noexcept;
     // The module registers no classes of its own: every index answers result::noSuchObject.
-    using RegisterComponent = Result (*) (const HostContext* host, std::uint32_t index, void** component);
+    using RegisterComponent = Result (*) (const HostContext* host, std::uint32_t index, void** component) noexcept;
     // Likewise no class factories: result::noSuchObject, with *factory set to null.
     using GetClassFactory = Result (*) (const HostContext* host, const ClassId* classId,
-                                        const ClassId* interfaceId, void** factory);
+                                        const ClassId* interfaceId, void** factory) noexcept;
     // Success when nothing of the module is in use, result::busy while a call is running.
-    using CanUnloadNow = Result (*) (const HostContext* host);
+    using CanUnloadNow = Result (*) (const HostContext* host) noexcept;
     // The version of the interfaces the module was built with, at any time.
-    using GetSdkVersion = Result (*) (std::uint64_t* version);
+    using GetSdkVersion = Result (*) (std::uint64_t* version) noexcept;
 } // namespace entry
 
 inline constexpr const char* startupName = "ACFStartup";

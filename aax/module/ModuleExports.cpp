@@ -1,4 +1,7 @@
+#include "ModuleExports.h"
 #include "ModuleState.h"
+
+#include <type_traits>
 
 // The entry points an AAX host resolves by name. They are the only symbols the module exports.
 #define PYRELITH_AAX_EXPORT extern "C" __attribute__ ((visibility ("default")))
@@ -44,3 +47,12 @@ PYRELITH_AAX_EXPORT Result ACFGetSDKVersion (std::uint64_t* version) noexcept
     *version = interfaceVersion;
     return result::success;
 }
+
+// The exports keep the signatures hosts resolve them with.
+static_assert (std::is_same_v<decltype (&ACFStartup), entry::Startup>);
+static_assert (std::is_same_v<decltype (&ACFShutdown), entry::Shutdown>);
+static_assert (std::is_same_v<decltype (&ACFRegisterPlugin), entry::RegisterPlugin>);
+static_assert (std::is_same_v<decltype (&ACFRegisterComponent), entry::RegisterComponent>);
+static_assert (std::is_same_v<decltype (&ACFGetClassFactory), entry::GetClassFactory>);
+static_assert (std::is_same_v<decltype (&ACFCanUnloadNow), entry::CanUnloadNow>);
+static_assert (std::is_same_v<decltype (&ACFGetSDKVersion), entry::GetSdkVersion>);
