@@ -10,18 +10,34 @@ ModuleState& ModuleState::instance() noexcept
     return state;
 }
 
+template <typename Call>
+Result ModuleState::exclusively (Call&& call) noexcept
+{
+    const auto self = std::this_thread::get_id();
+
+    if (callingThread.load() == self)
+        return result::busy;
+
+    const std::lock_guard<std::mutex> guard (lock);
+    callingThread = self;
+    const auto outcome = call();
+    callingThread = std::thread::id();
+    return outcome;
+}
+
 Result ModuleState::startup (const HostContext* host) noexcept
 {
     if (host == nullptr)
         return result::nullArgument;
 
-    const std::lock_guard<std::mutex> guard (lock);
+    return exclusively ([this]
+    {
+        if (started)
+            return result::alreadyStarted;
 
-    if (started)
-        return result::alreadyStarted;
-
-    started = true;
-    return result::success;
+        started = true;
+        return result::success;
+    });
 }
 
 Result ModuleState::shutdown (const HostContext* host) noexcept
@@ -29,13 +45,14 @@ Result ModuleState::shutdown (const HostContext* host) noexcept
     if (host == nullptr)
         return result::nullArgument;
 
-    const std::lock_guard<std::mutex> guard (lock);
+    return exclusively ([this]
+    {
+        if (! started)
+            return result::notStarted;
 
-    if (! started)
-        return result::notStarted;
-
-    started = false;
-    return result::success;
+        started = false;
+        return result::success;
+    });
 }
 
 Result ModuleState::registerPlugin (const HostContext* host, ICollection* collection) noexcept
@@ -43,8 +60,7 @@ Result ModuleState::registerPlugin (const HostContext* host, ICollection* collec
     if (host == nullptr || collection == nullptr)
         return result::nullArgument;
 
-    const std::lock_guard<std::mutex> guard (lock);
-    return started ? GetEffectDescriptions (collection) : result::notStarted;
+    return exclusively ([this, collection] { return started ? GetEffectDescriptions (collection) : result::notStarted; });
 }
 
 Result ModuleState::registerComponent (const HostContext* host, std::uint32_t, void** component) noexcept
@@ -53,8 +69,7 @@ Result ModuleState::registerComponent (const HostContext* host, std::uint32_t, v
         return result::nullArgument;
 
     *component = nullptr;
-    const std::lock_guard<std::mutex> guard (lock);
-    return started ? result::noSuchObject : result::notStarted;
+    return exclusively ([this] { return started ? result::noSuchObject : result::notStarted; });
 }
 
 Result ModuleState::getClassFactory (const HostContext* host, const ClassId* classId, const ClassId* interfaceId,
@@ -64,8 +79,7 @@ Result ModuleState::getClassFactory (const HostContext* host, const ClassId* cla
         return result::nullArgument;
 
     *factory = nullptr;
-    const std::lock_guard<std::mutex> guard (lock);
-    return started ? result::noSuchObject : result::notStarted;
+    return exclusively ([this] { return started ? result::noSuchObject : result::notStarted; });
 }
 
 Result ModuleState::canUnloadNow (const HostContext* host) noexcept
@@ -74,6 +88,9 @@ Result ModuleState::canUnloadNow (const HostContext* host) noexcept
         return result::nullArgument;
 
     // The description leaves nothing behind, so only a call still running holds the module.
+    if (callingThread.load() == std::this_thread::get_id())
+        return result::busy;
+
     const std::unique_lock<std::mutex> guard (lock, std::try_to_lock);
     return guard.owns_lock() ? result::success : result::busy;
 }

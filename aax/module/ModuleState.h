@@ -2,12 +2,15 @@
 
 #include "ModuleEntryPoints.h"
 
+#include <atomic>
 #include <mutex>
+#include <thread>
 
 namespace pyrelith::aax
 {
 // The module's life between ACFStartup and ACFShutdown, shared by every export. Calls may come
-// from any host thread; they are served one at a time.
+// from any host thread; they are served one at a time, and a call made from inside another on
+// the same thread (a host calling back into the module during registration) is refused as busy.
 class ModuleState
 {
 public:
@@ -24,7 +27,12 @@ public:
 private:
     ModuleState() = default;
 
+    // Runs call with the module to itself; busy when this thread is already inside a call.
+    template <typename Call>
+    Result exclusively (Call&& call) noexcept;
+
     std::mutex lock;
+    std::atomic<std::thread::id> callingThread {};
     bool started = false;
 };
 } // namespace pyrelith::aax

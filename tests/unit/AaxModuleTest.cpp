@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 
 #include <functional>
+#include <thread>
 
 using namespace aaxtest;
 
@@ -214,5 +215,47 @@ TEST_F (AaxModule, ACollectionThatRefusesTheDescriptorGetsAnError)
         EXPECT_NE (log.calls.back().rfind ("collection.setPackageVersion", 0), 0u) << refused;
     }
 
+    EXPECT_EQ (module.shutdown (host), result::success);
+}
+
+// While a registration runs, the module is busy: a host calling back into it from inside the
+// registration, or asking from another thread whether it can unload, is told so and the
+// registration goes on undisturbed.
+TEST_F (AaxModule, IsBusyWhileARegistrationRuns)
+{
+    ASSERT_EQ (module.startup (host), result::success);
+
+    std::vector<std::pair<const char*, Result>> answers;
+    CallLog inner;
+    RecordingCollection innerCollection (inner);
+    const auto& m = module;
+
+    CallLog log;
+    log.onCall = [&] (const std::string& call)
+    {
+        if (call != "collection.newDescriptor")
+            return;
+
+        answers = { { "shutdown", m.shutdown (host) },
+                    { "startup", m.startup (host) },
+                    { "registerPlugin", m.registerPlugin (host, &innerCollection) },
+                    { "canUnloadNow", m.canUnloadNow (host) } };
+
+        std::thread other ([&] { answers.emplace_back ("canUnloadNow elsewhere", m.canUnloadNow (host)); });
+        other.join();
+    };
+
+    RecordingCollection collection (log);
+    EXPECT_EQ (module.registerPlugin (host, &collection), result::success);
+    log.onCall = nullptr;
+    EXPECT_EQ (log.calls, expectedRegistration (false));
+    EXPECT_TRUE (inner.calls.empty());
+
+    ASSERT_EQ (answers.size(), 5u);
+
+    for (const auto& [name, answer] : answers)
+        EXPECT_EQ (answer, result::busy) << name;
+
+    EXPECT_EQ (module.canUnloadNow (host), result::success);
     EXPECT_EQ (module.shutdown (host), result::success);
 }

@@ -8,6 +8,9 @@ bool CallLog::record (const std::string& call)
 {
     calls.push_back (call);
 
+    if (onCall)
+        onCall (call);
+
     if (refuse.empty() || call.rfind (refuse, 0) != 0)
         return true;
 

@@ -3,6 +3,7 @@
 #include "ICollection.h"
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,6 +23,8 @@ struct CallLog
 {
     std::vector<std::string> calls;
     std::string refuse;
+    // Called with each call as it is recorded, for hosts that act in the middle of a registration.
+    std::function<void (const std::string&)> onCall;
 
     // Records the call; false when it is the one to refuse.
     bool record (const std::string& call);
