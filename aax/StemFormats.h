@@ -9,7 +9,9 @@
 namespace pyrelith::aax
 {
 // The stem formats a component can be described with, in the order the description offers them:
-// mono, then stereo.
+// mono, then stereo, the first two of JUCE's AAX list. The surround and ambisonic formats that
+// follow them there all carry more than two channels, which the processor never accepts, so they
+// could give no component and are not offered.
 inline constexpr std::array<StemFormat, 2> describedStemFormats { StemFormat::mono, StemFormat::stereo };
 
 juce::AudioChannelSet channelSetFor (StemFormat format);
