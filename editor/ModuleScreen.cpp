@@ -52,21 +52,23 @@ ModuleScreen::WaveBox ModuleScreen::computeWaveBox (float width, float height) n
 
 void ModuleScreen::paint (juce::Graphics& g)
 {
-    const auto width = (float) getWidth();
-    const auto height = (float) getHeight();
+    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
 
-    paintPanel (g, width, height);
-    paintTitle (g, height);
-
-    const auto box = computeWaveBox (width, height);
-
-    if (box.width > 0.0f)
+    if (pixelScale == 1.0f)
     {
-        g.setColour (juce::Colours::white.withAlpha (0.08f));
-        g.drawHorizontalLine ((int) box.centreY, box.x, box.x + box.width);
+        updateBackgroundImage();
+        if (backgroundImage.isValid())
+        {
+            g.setOpacity (1.0f);
+            g.drawImageAt (backgroundImage, 0, 0);
+        }
+    }
+    else
+    {
+        paintBackground (g); // a cached image would lose sharpness on scaled screens
     }
 
-    updateCurveOutlines (box, g.getInternalContext().getPhysicalPixelScaleFactor());
+    updateCurveOutlines (computeWaveBox ((float) getWidth(), (float) getHeight()), pixelScale);
 
     g.setColour (juce::Colours::white.withAlpha (0.12f));
     g.fillPath (referenceOutline);
@@ -78,6 +80,50 @@ void ModuleScreen::paint (juce::Graphics& g)
         g.setColour (accent.brighter (0.3f));
         g.fillPath (previewLineOutline);
     }
+}
+
+void ModuleScreen::updateBackgroundImage()
+{
+    const auto sizeChanged = backgroundImage.getWidth() != getWidth() || backgroundImage.getHeight() != getHeight();
+
+    if (! sizeChanged && backgroundTitle == title && backgroundAccent == accent)
+        return;
+
+    backgroundTitle = title;
+    backgroundAccent = accent;
+
+    if (getWidth() <= 0 || getHeight() <= 0)
+    {
+        backgroundImage = {};
+        return;
+    }
+
+    if (sizeChanged)
+        backgroundImage = juce::Image (juce::Image::ARGB, getWidth(), getHeight(), true);
+    else
+        backgroundImage.clear (backgroundImage.getBounds());
+
+    juce::Graphics imageGraphics (backgroundImage);
+    paintBackground (imageGraphics);
+}
+
+void ModuleScreen::paintBackground (juce::Graphics& g) const
+{
+    const auto width = (float) getWidth();
+    const auto height = (float) getHeight();
+
+    paintPanel (g, width, height);
+    paintTitle (g, height);
+    paintCentreLine (g, computeWaveBox (width, height));
+}
+
+void ModuleScreen::paintCentreLine (juce::Graphics& g, const WaveBox& box) const
+{
+    if (box.width <= 0.0f)
+        return;
+
+    g.setColour (juce::Colours::white.withAlpha (0.08f));
+    g.drawHorizontalLine ((int) box.centreY, box.x, box.x + box.width);
 }
 
 void ModuleScreen::paintPanel (juce::Graphics& g, float width, float height) const
