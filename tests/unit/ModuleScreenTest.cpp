@@ -6,11 +6,13 @@ using pyrelith::ui::ModuleScreen;
 
 namespace
 {
-juce::Image render (ModuleScreen& screen, int width, int height)
+// Paints the display at the given size; a scale above 1 stands for a high-density screen.
+juce::Image render (ModuleScreen& screen, int width, int height, int scale = 1)
 {
     screen.setBounds (0, 0, width, height);
-    juce::Image image (juce::Image::ARGB, width, height, true);
+    juce::Image image (juce::Image::ARGB, width * scale, height * scale, true);
     juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale ((float) scale));
     screen.paintEntireComponent (g, false);
     return image;
 }
@@ -137,6 +139,23 @@ TEST (ModuleScreen, DrawsPanelReferenceSineAndPreviewWhereTheyBelong)
     }
 }
 
+// High-density screens get the same picture at their own resolution.
+TEST (ModuleScreen, DrawsAtTheScreensPixelScale)
+{
+    ModuleScreen screen;
+    screen.accent = juce::Colour (0xff35d07f);
+    screen.waveform = { 0.5f, 0.5f };
+
+    const auto image = render (screen, 400, 200, 2);
+    EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0);
+    EXPECT_EQ (image.getPixelAt (400, 380), juce::Colours::black);
+    EXPECT_GT (image.getPixelAt (400, 193).getGreen(), 150); // the preview at +0.5, y = 96.4
+
+    screen.title = "Tube";
+    const auto otherTitle = render (screen, 400, 200, 2);
+    EXPECT_FALSE (sameImages (image, otherTitle));
+}
+
 TEST (ModuleScreen, RepaintWithAnUnchangedStateDrawsTheSame)
 {
     ModuleScreen screen;
@@ -148,6 +167,16 @@ TEST (ModuleScreen, RepaintWithAnUnchangedStateDrawsTheSame)
     EXPECT_FALSE (sameImages (first, render (screen, 204, 59)));
     screen.waveform[1] = 0.9f;
     EXPECT_TRUE (sameImages (first, render (screen, 204, 59)));
+
+    // Title, colour and size changes reach the drawn background.
+    screen.title = "Tape";
+    EXPECT_FALSE (sameImages (first, render (screen, 204, 59)));
+    screen.title = "MODULE";
+    screen.accent = juce::Colours::red;
+    EXPECT_FALSE (sameImages (first, render (screen, 204, 59)));
+    screen.accent = juce::Colour (0xff00ffff);
+    EXPECT_TRUE (sameImages (first, render (screen, 204, 59)));
+    EXPECT_EQ (render (screen, 349, 102).getPixelAt (340, 95), juce::Colours::black);
 }
 
 TEST (ModuleScreen, DoesNotScrollWhileNotShowing)
