@@ -52,23 +52,9 @@ ModuleScreen::WaveBox ModuleScreen::computeWaveBox (float width, float height) n
 
 void ModuleScreen::paint (juce::Graphics& g)
 {
-    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-
-    if (pixelScale == 1.0f)
-    {
-        updateBackgroundImage();
-        if (backgroundImage.isValid())
-        {
-            g.setOpacity (1.0f);
-            g.drawImageAt (backgroundImage, 0, 0);
-        }
-    }
-    else
-    {
-        paintBackground (g); // a cached image would lose sharpness on scaled screens
-    }
-
-    updateCurveOutlines (computeWaveBox ((float) getWidth(), (float) getHeight()), pixelScale);
+    paintBackground (g);
+    updateCurveOutlines (computeWaveBox ((float) getWidth(), (float) getHeight()),
+                         g.getInternalContext().getPhysicalPixelScaleFactor());
 
     g.setColour (juce::Colours::white.withAlpha (0.12f));
     g.fillPath (referenceOutline);
@@ -80,31 +66,6 @@ void ModuleScreen::paint (juce::Graphics& g)
         g.setColour (accent.brighter (0.3f));
         g.fillPath (previewLineOutline);
     }
-}
-
-void ModuleScreen::updateBackgroundImage()
-{
-    const auto sizeChanged = backgroundImage.getWidth() != getWidth() || backgroundImage.getHeight() != getHeight();
-
-    if (! sizeChanged && backgroundTitle == title && backgroundAccent == accent)
-        return;
-
-    backgroundTitle = title;
-    backgroundAccent = accent;
-
-    if (getWidth() <= 0 || getHeight() <= 0)
-    {
-        backgroundImage = {};
-        return;
-    }
-
-    if (sizeChanged)
-        backgroundImage = juce::Image (juce::Image::ARGB, getWidth(), getHeight(), true);
-    else
-        backgroundImage.clear (backgroundImage.getBounds());
-
-    juce::Graphics imageGraphics (backgroundImage);
-    paintBackground (imageGraphics);
 }
 
 void ModuleScreen::paintBackground (juce::Graphics& g) const

@@ -54,20 +54,12 @@ private:
     void paintPanel (juce::Graphics& g, float width, float height) const;
     void paintTitle (juce::Graphics& g, float height) const;
     void paintCentreLine (juce::Graphics& g, const WaveBox& box) const;
-    void updateBackgroundImage();
     void updateCurveOutlines (const WaveBox& box, float pixelScale);
     bool curvesAreCurrent (const WaveBox& box, float pixelScale) const noexcept;
     void buildReferencePath (const WaveBox& box);
     void buildPreviewPath (const WaveBox& box);
 
     float phase = 0.0f;
-
-    // The background only changes with the size, title and colour, so at a one-to-one pixel scale
-    // it is drawn once into an image and then blended in with a plain copy; compositing the
-    // pre-drawn layer gives the same picture as drawing it afresh.
-    juce::Image backgroundImage;
-    juce::String backgroundTitle;
-    juce::Colour backgroundAccent;
 
     CurveCacheKey cachedKey;
     std::vector<float> cachedWaveform;
