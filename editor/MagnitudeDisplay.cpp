@@ -1,5 +1,6 @@
 #include "MagnitudeDisplay.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace pyrelith::ui
