@@ -1,0 +1,132 @@
+#include "HostedEditorWindow.h"
+
+#include "PluginHost.h"
+
+namespace pyrelith::host
+{
+namespace
+{
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.isNull() || b.isNull() || a.getBounds() != b.getBounds())
+        return false;
+
+    const juce::Image::BitmapData first (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData second (b, juce::Image::BitmapData::readOnly);
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (first.getPixelColour (x, y) != second.getPixelColour (x, y))
+                return false;
+
+    return true;
+}
+} // namespace
+
+HostedEditorWindow::HostedEditorWindow (juce::AudioPluginInstance& instance, const X11Windows& x11)
+    : server (x11), editor (instance.createEditorIfNeeded())
+{
+    if (editor == nullptr)
+        return;
+
+    editor->setTopLeftPosition (0, 0);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+
+    embedded = PluginHost::pumpUntil ([this] { return pluginWindowMatchesHost(); }, 10000);
+}
+
+HostedEditorWindow::~HostedEditorWindow()
+{
+    editor.reset();
+    PluginHost::pumpMessages (20);
+}
+
+X11Windows::WindowId HostedEditorWindow::hostWindow() const
+{
+    if (editor == nullptr)
+        return 0;
+
+    auto* peer = editor->getPeer();
+    return peer != nullptr ? (X11Windows::WindowId) (juce::pointer_sized_uint) peer->getNativeHandle() : 0;
+}
+
+// The host window holds the embedding window (beside a 1 x 1 helper of its own), which holds the
+// plug-in's window: the largest window at each level, down to the last.
+X11Windows::WindowId HostedEditorWindow::pluginWindow() const
+{
+    X11Windows::WindowId deepest = 0;
+
+    for (auto window = hostWindow(); window != 0;)
+    {
+        X11Windows::WindowId largest = 0;
+        int largestArea = 0;
+
+        for (const auto child : server.children (window))
+        {
+            const auto area = server.bounds (child);
+            if (area.getWidth() * area.getHeight() > largestArea)
+            {
+                largest = child;
+                largestArea = area.getWidth() * area.getHeight();
+            }
+        }
+
+        window = largest;
+        if (window != 0)
+            deepest = window;
+    }
+
+    return deepest;
+}
+
+bool HostedEditorWindow::pluginWindowMatchesHost() const
+{
+    const auto plugin = pluginWindow();
+    return plugin != 0
+        && server.isViewable (plugin)
+        && server.bounds (plugin).getWidth() == hostBounds().getWidth()
+        && server.bounds (plugin).getHeight() == hostBounds().getHeight()
+        && server.bounds (hostWindow()).getWidth() == hostBounds().getWidth()
+        && server.bounds (hostWindow()).getHeight() == hostBounds().getHeight();
+}
+
+juce::Rectangle<int> HostedEditorWindow::hostBounds() const
+{
+    return editor != nullptr ? editor->getBounds().withZeroOrigin() : juce::Rectangle<int>();
+}
+
+juce::Rectangle<int> HostedEditorWindow::pluginWindowBounds() const
+{
+    return server.bounds (pluginWindow()).withZeroOrigin();
+}
+
+juce::Rectangle<int> HostedEditorWindow::requestSize (int width, int height)
+{
+    if (editor == nullptr)
+        return {};
+
+    editor->setSize (width, height);
+    PluginHost::pumpUntil ([this] { return pluginWindowMatchesHost(); }, 5000);
+    return hostBounds();
+}
+
+juce::Image HostedEditorWindow::captureWhenSteady()
+{
+    juce::Image previous;
+
+    for (int attempt = 0; attempt < 40; ++attempt)
+    {
+        PluginHost::pumpMessages (120);
+        server.sync();
+        auto current = server.capture (hostWindow());
+
+        if (samePixels (previous, current))
+            return current;
+
+        previous = std::move (current);
+    }
+
+    return {};
+}
+} // namespace pyrelith::host

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "X11Windows.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+namespace pyrelith::host
+{
+// The plug-in's editor opened in a desktop window of its own, the way a DAW shows it: the host's
+// JUCE wraps the plug-in's view, and the plug-in's window is embedded in the host's through the
+// X server. Closing deletes the editor, as a DAW does when the user closes the window.
+class HostedEditorWindow
+{
+public:
+    // Opens the editor and waits until the plug-in's window is embedded and shown; isOpen() is
+    // false when that does not happen.
+    HostedEditorWindow (juce::AudioPluginInstance& instance, const X11Windows& server);
+    ~HostedEditorWindow();
+
+    HostedEditorWindow (const HostedEditorWindow&) = delete;
+    HostedEditorWindow& operator= (const HostedEditorWindow&) = delete;
+
+    bool isOpen() const noexcept { return embedded; }
+
+    // The size of the host's window, as the host's components see it.
+    juce::Rectangle<int> hostBounds() const;
+
+    // The size of the plug-in's embedded window, as the X server has it.
+    juce::Rectangle<int> pluginWindowBounds() const;
+
+    // Asks for a new size, as a host's frame does when the user drags it, and waits until the
+    // plug-in's window has the size the plug-in settled on. Returns the host window's new size.
+    juce::Rectangle<int> requestSize (int width, int height);
+
+    // The window as the X server shows it, once two captures in a row agree (the editor has
+    // finished painting what changed). A null image when the window cannot be read.
+    juce::Image captureWhenSteady();
+
+private:
+    X11Windows::WindowId hostWindow() const;
+    X11Windows::WindowId pluginWindow() const;
+    bool pluginWindowMatchesHost() const;
+
+    const X11Windows& server;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    bool embedded = false;
+};
+} // namespace pyrelith::host
