@@ -1,4 +1,5 @@
 #include "QZPyrelithAudioProcessor.h"
+#include "QZPyrelithAudioProcessorEditor.h"
 
 #include "ParameterIds.h"
 #include "ParameterLayout.h"
@@ -82,7 +83,7 @@ void QZPyrelithAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
 
 juce::AudioProcessorEditor* QZPyrelithAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new QZPyrelithAudioProcessorEditor (*this, parameters);
 }
 
 // The MIDI learn manager's tree lock is held around the copy and the replacement so that a
