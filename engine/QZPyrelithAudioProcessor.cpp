@@ -81,6 +81,16 @@ void QZPyrelithAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     analyser.pushBlock (buffer);
 }
 
+const FilmstripStore& QZPyrelithAudioProcessor::getFilmstrips()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (! filmstrips.loaded)
+        filmstrips.load (findResourcesFolder());
+
+    return filmstrips;
+}
+
 juce::AudioProcessorEditor* QZPyrelithAudioProcessor::createEditor()
 {
     return new QZPyrelithAudioProcessorEditor (*this, parameters);
