@@ -56,11 +56,18 @@ struct SpectrumAnalyser
         fifo[(size_t) fifoIndex++] = sample;
     }
 
+    // Message thread: turns a handed-over block into the displayed levels of bins 0..1023 (rises
+    // at once, falls closing 30 % of the gap per block) and hands fftData back to the audio
+    // thread. Without a block nothing changes. Works in place and allocates nothing.
+    void updateSpectrum() noexcept;
+
+    static constexpr float silenceDb = -100.0f;
+
 private:
     static std::array<float, fftSize / 2> makeSilentSpectrum() noexcept
     {
         std::array<float, fftSize / 2> values {};
-        values.fill (-100.0f);
+        values.fill (silenceDb);
         return values;
     }
 };

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "SpectrumAnalyser.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <optional>
+
+namespace pyrelith::ui
+{
+// The output spectrum as a filled curve on a logarithmic frequency axis from 20 Hz to 20 kHz
+// (or half the sample rate, when that is lower), 0 dB at the top and -100 dB at the bottom.
+// It draws only the curve, over the editor's skin, and nothing at all while every level is
+// at or below -94 dB.
+class MagnitudeDisplay : public juce::Component
+{
+public:
+    // The analyser belongs to the processor, which outlives every editor. The sample rate is the
+    // processor's at the time the editor is built; the next editor picks up a new one.
+    MagnitudeDisplay (const SpectrumAnalyser& analyserToShow, double sampleRateToUse);
+    ~MagnitudeDisplay() override;
+
+    void paint (juce::Graphics& g) override;
+
+    juce::Colour colour { 0xff2a2a2e };
+
+    static constexpr float lowestFrequency = 20.0f;
+    static constexpr float highestFrequency = 20000.0f;
+    static constexpr float visibleThresholdDb = -94.0f;
+
+private:
+    // Builds curve and area from smoothedDb; returns the loudest level placed, or nothing.
+    std::optional<float> buildPaths (float width, float height);
+
+    const SpectrumAnalyser* analyser;
+    double sampleRate;
+
+    // Rebuilt on every paint from the current levels; kept as members only so that their
+    // storage is reused instead of allocated 30 times a second.
+    juce::Path curve, area, outline;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MagnitudeDisplay)
+};
+} // namespace pyrelith::ui

@@ -1,0 +1,179 @@
+#include "ModuleScreen.h"
+
+#include <cmath>
+
+namespace pyrelith::ui
+{
+namespace
+{
+constexpr float twoPi = 6.2831855f;
+constexpr float referenceScale = 0.85f;
+} // namespace
+
+ModuleScreen::ModuleScreen()
+{
+    startTimer (timerIntervalMs);
+}
+
+ModuleScreen::~ModuleScreen()
+{
+    stopTimer();
+}
+
+void ModuleScreen::timerCallback()
+{
+    // A hidden editor's displays stay still and cost nothing beyond the empty tick.
+    if (! isShowing())
+        return;
+
+    phase += phaseStepPerTick;
+    if (phase >= 1.0f)
+        phase -= 1.0f;
+
+    repaint();
+}
+
+ModuleScreen::WaveBox ModuleScreen::computeWaveBox (float width, float height) noexcept
+{
+    juce::Rectangle<float> area (10.0f, 6.0f, juce::jmax (0.0f, width - 20.0f), juce::jmax (0.0f, height - 12.0f));
+    area.removeFromTop (juce::jmin (height * 0.34f, area.getHeight()));
+    area.removeFromBottom (juce::jmin (height * 0.2f, area.getHeight()));
+
+    const auto fullWidth = area.getWidth();
+    const auto boxWidth = 0.7f * fullWidth;
+
+    WaveBox box;
+    box.x = 10.0f + (fullWidth - boxWidth) * 0.5f;
+    box.width = boxWidth;
+    box.centreY = area.getY() + area.getHeight() * 0.5f;
+    box.amplitude = area.getHeight() * 0.44f;
+    return box;
+}
+
+void ModuleScreen::paint (juce::Graphics& g)
+{
+    const auto width = (float) getWidth();
+    const auto height = (float) getHeight();
+
+    paintPanel (g, width, height);
+    paintTitle (g, height);
+
+    const auto box = computeWaveBox (width, height);
+
+    if (box.width > 0.0f)
+    {
+        g.setColour (juce::Colours::white.withAlpha (0.08f));
+        g.drawHorizontalLine ((int) box.centreY, box.x, box.x + box.width);
+    }
+
+    updateCurveOutlines (box, g.getInternalContext().getPhysicalPixelScaleFactor());
+
+    g.setColour (juce::Colours::white.withAlpha (0.12f));
+    g.fillPath (referenceOutline);
+
+    if (previewVisible)
+    {
+        g.setColour (accent.withAlpha (0.3f));
+        g.fillPath (previewGlowOutline);
+        g.setColour (accent.brighter (0.3f));
+        g.fillPath (previewLineOutline);
+    }
+}
+
+void ModuleScreen::paintPanel (juce::Graphics& g, float width, float height) const
+{
+    const auto corner = juce::jmin (height * 0.14f, 6.0f);
+
+    g.setColour (juce::Colours::black);
+    g.fillRoundedRectangle (0.0f, 0.0f, width, height, corner);
+
+    g.setColour (accent.withAlpha (0.25f));
+    g.drawRoundedRectangle (1.0f, 1.0f, juce::jmax (0.0f, width - 2.0f), juce::jmax (0.0f, height - 2.0f), corner, 1.0f);
+}
+
+void ModuleScreen::paintTitle (juce::Graphics& g, float height) const
+{
+    auto area = juce::Rectangle<int> (9, 5, juce::jmax (0, getWidth() - 18), juce::jmax (0, getHeight() - 10));
+    const auto stripHeight = juce::jlimit (0, area.getHeight(), (int) (height * 0.34f) - 4);
+
+    g.setColour (accent.withAlpha (0.9f));
+    g.setFont (juce::Font (juce::jmax (height * 0.15f, 9.0f), juce::Font::bold));
+    g.drawText (title.toUpperCase(), area.removeFromTop (stripHeight), juce::Justification::topLeft, false);
+}
+
+bool ModuleScreen::curvesAreCurrent (const WaveBox& box, float pixelScale) const noexcept
+{
+    const auto& key = cachedKey;
+    return key.phase == phase && key.pixelScale == pixelScale
+        && key.box.x == box.x && key.box.width == box.width
+        && key.box.centreY == box.centreY && key.box.amplitude == box.amplitude
+        && cachedWaveform == waveform;
+}
+
+void ModuleScreen::updateCurveOutlines (const WaveBox& box, float pixelScale)
+{
+    if (curvesAreCurrent (box, pixelScale))
+        return;
+
+    buildReferencePath (box);
+    juce::PathStrokeType (1.0f).createStrokedPath (referenceOutline, curvePath, {}, pixelScale);
+
+    previewVisible = waveform.size() >= 2;
+
+    if (previewVisible)
+    {
+        buildPreviewPath (box);
+        juce::PathStrokeType (2.6f).createStrokedPath (previewGlowOutline, curvePath, {}, pixelScale);
+        juce::PathStrokeType (1.3f).createStrokedPath (previewLineOutline, curvePath, {}, pixelScale);
+    }
+
+    cachedKey = { box, phase, pixelScale };
+    cachedWaveform = waveform; // reuses its storage once it has held a preview
+}
+
+void ModuleScreen::buildReferencePath (const WaveBox& box)
+{
+    curvePath.clear();
+
+    for (int k = 0; k < pointsPerCurve; ++k)
+    {
+        const auto t = (float) k / (float) (pointsPerCurve - 1);
+        const auto x = box.x + box.width * t;
+        const auto y = box.centreY - std::sin ((t + phase) * twoPi) * box.amplitude * referenceScale;
+
+        if (k == 0)
+            curvePath.startNewSubPath (x, y);
+        else
+            curvePath.lineTo (x, y);
+    }
+}
+
+void ModuleScreen::buildPreviewPath (const WaveBox& box)
+{
+    curvePath.clear();
+
+    const auto count = waveform.size();
+    const auto n = (float) count;
+
+    for (int k = 0; k < pointsPerCurve; ++k)
+    {
+        const auto t = (float) k / (float) (pointsPerCurve - 1);
+        const auto position = std::fmod ((t + phase) * n, n);
+        const auto index = juce::jmin ((size_t) position, count - 1);
+        const auto fraction = position - (float) index;
+        const auto next = (index + 1) % count;
+
+        auto value = (1.0f - fraction) * waveform[index] + fraction * waveform[next];
+        if (! std::isfinite (value))
+            value = 0.0f;
+
+        const auto x = box.x + box.width * t;
+        const auto y = box.centreY - juce::jlimit (-1.0f, 1.0f, value) * box.amplitude;
+
+        if (k == 0)
+            curvePath.startNewSubPath (x, y);
+        else
+            curvePath.lineTo (x, y);
+    }
+}
+} // namespace pyrelith::ui

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+namespace pyrelith::ui
+{
+// A stage's small display: a dark rounded panel with the stage's name, a faint scrolling
+// reference sine and, over it, one cycle of a sine as the stage's transfer curve shapes it.
+// The editor writes title, accent and waveform directly and repaints; the display only scrolls.
+class ModuleScreen : public juce::Component,
+                     public juce::Timer
+{
+public:
+    ModuleScreen();
+    ~ModuleScreen() override;
+
+    void paint (juce::Graphics& g) override;
+    void timerCallback() override;
+
+    // Scroll position in cycles, in [0, 1).
+    float getPhase() const noexcept { return phase; }
+
+    juce::String title { "MODULE" };
+    juce::Colour accent { 0xff00ffff };
+    std::vector<float> waveform; // one cycle of the shaped, peak-normalised sine
+
+    static constexpr int timerIntervalMs = 33;
+    static constexpr float phaseStepPerTick = 0.006f;
+    static constexpr int pointsPerCurve = 128;
+
+    // Where the curves are drawn: left edge x, width, centre line y and amplitude.
+    struct WaveBox
+    {
+        float x = 0.0f, width = 0.0f, centreY = 0.0f, amplitude = 0.0f;
+    };
+
+    static WaveBox computeWaveBox (float width, float height) noexcept;
+
+private:
+    // The stroked outlines of both curves, kept between paints: a repaint at an unchanged phase,
+    // size and waveform (the editor repaints every tick as well as the display's own timer) only
+    // fills them again, and rebuilding them reuses the paths' storage.
+    struct CurveCacheKey
+    {
+        WaveBox box;
+        float phase = -1.0f;
+        float pixelScale = 0.0f;
+    };
+
+    void paintPanel (juce::Graphics& g, float width, float height) const;
+    void paintTitle (juce::Graphics& g, float height) const;
+    void updateCurveOutlines (const WaveBox& box, float pixelScale);
+    bool curvesAreCurrent (const WaveBox& box, float pixelScale) const noexcept;
+    void buildReferencePath (const WaveBox& box);
+    void buildPreviewPath (const WaveBox& box);
+
+    float phase = 0.0f;
+
+    CurveCacheKey cachedKey;
+    std::vector<float> cachedWaveform;
+    juce::Path curvePath;
+    juce::Path referenceOutline, previewGlowOutline, previewLineOutline;
+    bool previewVisible = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModuleScreen)
+};
+} // namespace pyrelith::ui

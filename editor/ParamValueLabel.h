@@ -1,0 +1,39 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace pyrelith::ui
+{
+// Shows one parameter's value with its unit and lets the user type a new one after a double
+// click. A typed value reaches the parameter as one change gesture, so a host records it as a
+// single automation edit.
+class ParamValueLabel : public juce::Label
+{
+public:
+    ParamValueLabel();
+    ~ParamValueLabel() override;
+
+    // Binds the label to a parameter (null leaves it unattached) and shows its value.
+    void attachToParameter (juce::RangedAudioParameter* parameterToShow);
+
+    // Shows the parameter's current value, unless the user is typing into the label.
+    void updateText();
+
+    // Writes the label's text to the parameter, then shows the value the parameter took.
+    void applyTypedText();
+
+    // Optional rule applied to a typed value, in the parameter's own unit, before it is written.
+    std::function<float (float)> constrainValue;
+
+private:
+    float normalisedValueForTypedText() const;
+    float normalisedValueForTypedFrequency() const;
+
+    juce::RangedAudioParameter* parameter = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParamValueLabel)
+};
+} // namespace pyrelith::ui
