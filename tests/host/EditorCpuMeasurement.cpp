@@ -13,10 +13,12 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 
 using namespace pyrelith::host;
@@ -42,15 +44,17 @@ double threadCpuSeconds() noexcept
     return (double) now.tv_sec + 1.0e-9 * (double) now.tv_nsec;
 }
 
-// User and system time of another process, from /proc/<pid>/stat (fields 14 and 15).
-double otherProcessCpuSeconds (pid_t pid)
+// User and system time from a /proc/.../stat file (fields 14 and 15), and the name in field 2.
+std::pair<std::string, double> statCpuSeconds (const std::string& path)
 {
-    std::ifstream file ("/proc/" + std::to_string (pid) + "/stat");
+    std::ifstream file (path);
     const std::string text ((std::istreambuf_iterator<char> (file)), std::istreambuf_iterator<char>());
     const auto afterName = text.rfind (')');
 
-    if (afterName == std::string::npos)
-        return 0.0;
+    const auto beforeName = text.find ('(');
+
+    if (afterName == std::string::npos || beforeName == std::string::npos)
+        return {};
 
     std::istringstream fields (text.substr (afterName + 2));
     std::string field;
@@ -64,7 +68,24 @@ double otherProcessCpuSeconds (pid_t pid)
             system = std::stoull (field);
     }
 
-    return (double) (user + system) / (double) sysconf (_SC_CLK_TCK);
+    return { text.substr (beforeName + 1, afterName - beforeName - 1),
+             (double) (user + system) / (double) sysconf (_SC_CLK_TCK) };
+}
+
+double otherProcessCpuSeconds (pid_t pid)
+{
+    return statCpuSeconds ("/proc/" + std::to_string (pid) + "/stat").second;
+}
+
+// CPU seconds of each thread of this process, by thread id, with the thread's name.
+std::map<std::string, std::pair<std::string, double>> threadCpuSecondsById()
+{
+    std::map<std::string, std::pair<std::string, double>> result;
+
+    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+        result[task.getFileName().toStdString()] = statCpuSeconds (task.getChildFile ("stat").getFullPathName().toStdString());
+
+    return result;
 }
 
 struct CpuReading
@@ -76,7 +97,32 @@ struct Measurement
 {
     const char* what;
     double messageThread, otherThreads, audio, server;
+    std::string busiestThreads;
 };
+
+// The threads that used at least 0.5 % of a core, busiest first: where the time went.
+std::string busiestThreads (const std::map<std::string, std::pair<std::string, double>>& before,
+                            const std::map<std::string, std::pair<std::string, double>>& after, double percentPerSecond)
+{
+    std::vector<std::pair<double, std::string>> used;
+
+    for (const auto& [id, nameAndSeconds] : after)
+    {
+        const auto earlier = before.find (id);
+        const auto seconds = nameAndSeconds.second - (earlier != before.end() ? earlier->second.second : 0.0);
+
+        if (seconds * percentPerSecond >= 0.5)
+            used.emplace_back (seconds * percentPerSecond, nameAndSeconds.first + " (" + id + ")");
+    }
+
+    std::sort (used.rbegin(), used.rend());
+    std::string text;
+
+    for (const auto& [percent, name] : used)
+        text += "    " + name + ": " + juce::String (percent, 2).toStdString() + " %\n";
+
+    return text;
+}
 
 int measuredSeconds()
 {
@@ -106,15 +152,18 @@ TEST (EditorCpu, DISABLED_WhileOpenAndAudioRuns)
     };
 
     const auto measure = [&] (const char* what) {
+        const auto threadsBefore = threadCpuSecondsById();
         const auto start = read();
         PluginHost::pumpMessages (duration * 1000);
         const auto end = read();
+        const auto threadsAfter = threadCpuSecondsById();
         const auto percent = 100.0 / (end.wall - start.wall);
         const auto messageThread = end.messageThread - start.messageThread;
         const auto audioThread = end.audio - start.audio;
         return Measurement { what, percent * messageThread,
                              percent * (end.process - start.process - messageThread - audioThread),
-                             percent * audioThread, percent * (end.server - start.server) };
+                             percent * audioThread, percent * (end.server - start.server),
+                             busiestThreads (threadsBefore, threadsAfter, percent) };
     };
 
     std::vector<Measurement> results;
@@ -141,6 +190,10 @@ TEST (EditorCpu, DISABLED_WhileOpenAndAudioRuns)
     for (const auto& r : results)
         std::printf ("%-24s %15.2f %14.2f %13.2f %9.2f %22.2f\n", r.what, r.messageThread, r.otherThreads, r.audio, r.server,
                      r.messageThread + r.otherThreads - closed.messageThread - closed.otherThreads);
+
+    std::printf ("\nThreads of the host process (the message thread is the test's main thread, %d):\n", (int) getpid());
+    for (const auto& r : results)
+        std::printf ("  %s\n%s", r.what, r.busiestThreads.c_str());
 
     for (const auto& r : results)
         testing::Test::RecordProperty (juce::String (r.what).replace (" ", "_").toStdString() + "_message_thread_percent",
