@@ -176,7 +176,8 @@ TEST_F (EditorWindow, HostMovesParametersAndReopensTheEditorTenTimesWhileAudioRu
     // The instance is still whole: a new editor opens and shows the skin.
     HostedEditorWindow last (*instance, server);
     ASSERT_TRUE (last.isOpen());
-    EXPECT_LT (PictureChecks::largestColourShare (last.captureWhenSteady()), 0.5);
+    PluginHost::pumpMessages (300);
+    EXPECT_LT (PictureChecks::largestColourShare (last.capture()), 0.5);
 }
 
 TEST_F (EditorWindow, PicturesShowTheSkinAndTheKnobsWhereTheHostMovedThem)
@@ -214,10 +215,14 @@ TEST_F (EditorWindow, PicturesShowTheSkinAndTheKnobsWhereTheHostMovedThem)
         const auto size = std::to_string (width) + "x" + std::to_string (height);
         EXPECT_EQ (window.requestSize (width, height), juce::Rectangle<int> (width, height));
 
+        std::vector<juce::Rectangle<int>> knobAreas;
+        for (const auto& knob : moved)
+            knobAreas.push_back (PictureChecks::fromDesign (knob.design, width, height));
+
         setMovedKnobs (0.0f);
-        const auto atMinimum = window.captureWhenSteady();
+        const auto atMinimum = window.captureWhenSteady (knobAreas);
         setMovedKnobs (1.0f);
-        const auto atMaximum = window.captureWhenSteady();
+        const auto atMaximum = window.captureWhenSteady (knobAreas);
         ASSERT_TRUE (atMinimum.isValid() && atMaximum.isValid()) << size << ": the window never stopped changing";
         EXPECT_EQ (atMaximum.getBounds(), juce::Rectangle<int> (width, height));
 

@@ -2,20 +2,23 @@
 
 #include "PluginHost.h"
 
+#include <algorithm>
+
 namespace pyrelith::host
 {
 namespace
 {
-bool samePixels (const juce::Image& a, const juce::Image& b)
+bool samePixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
 {
     if (a.isNull() || b.isNull() || a.getBounds() != b.getBounds())
         return false;
 
+    area = area.getIntersection (a.getBounds());
     const juce::Image::BitmapData first (a, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData second (b, juce::Image::BitmapData::readOnly);
 
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
             if (first.getPixelColour (x, y) != second.getPixelColour (x, y))
                 return false;
 
@@ -111,17 +114,25 @@ juce::Rectangle<int> HostedEditorWindow::requestSize (int width, int height)
     return hostBounds();
 }
 
-juce::Image HostedEditorWindow::captureWhenSteady()
+juce::Image HostedEditorWindow::capture() const
+{
+    server.sync();
+    return server.capture (hostWindow());
+}
+
+juce::Image HostedEditorWindow::captureWhenSteady (const std::vector<juce::Rectangle<int>>& areas)
 {
     juce::Image previous;
+    int agreeing = 0;
 
-    for (int attempt = 0; attempt < 40; ++attempt)
+    for (int attempt = 0; attempt < 50; ++attempt)
     {
-        PluginHost::pumpMessages (120);
-        server.sync();
-        auto current = server.capture (hostWindow());
+        PluginHost::pumpMessages (100);
+        auto current = capture();
+        const auto same = std::all_of (areas.begin(), areas.end(), [&] (auto area) { return samePixels (previous, current, area); });
+        agreeing = same ? agreeing + 1 : 0;
 
-        if (samePixels (previous, current))
+        if (agreeing == 2)
             return current;
 
         previous = std::move (current);

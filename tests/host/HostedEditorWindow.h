@@ -34,9 +34,14 @@ public:
     // plug-in's window has the size the plug-in settled on. Returns the host window's new size.
     juce::Rectangle<int> requestSize (int width, int height);
 
-    // The window as the X server shows it, once two captures in a row agree (the editor has
-    // finished painting what changed). A null image when the window cannot be read.
-    juce::Image captureWhenSteady();
+    // The window as the X server shows it now; a null image when it cannot be read.
+    juce::Image capture() const;
+
+    // The window once three captures in a row, 100 ms of the message loop apart, agree inside
+    // every one of areas: the editor has painted what changed there. Parts that animate all the
+    // time (the stage displays' scrolling sines) are left out by choosing the areas. A null
+    // image when the areas never settle.
+    juce::Image captureWhenSteady (const std::vector<juce::Rectangle<int>>& areas);
 
 private:
     X11Windows::WindowId hostWindow() const;
