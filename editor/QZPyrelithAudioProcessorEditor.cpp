@@ -1,5 +1,6 @@
 #include "QZPyrelithAudioProcessorEditor.h"
 
+#include "CurvePreview.h"
 #include "ParameterIds.h"
 
 #include <cmath>
@@ -54,7 +55,7 @@ QZPyrelithAudioProcessorEditor::QZPyrelithAudioProcessorEditor (QZPyrelithAudioP
         moduleColours[i] = juce::Colour (stageColours[i]);
 
     controlLayout = makeControlLayout();
-    painter.store = &pyrelith::standin::filmstripsOf (processor);
+    painter.store = &processor.getFilmstrips();
 
     buildMainView();
 
@@ -109,7 +110,7 @@ void QZPyrelithAudioProcessorEditor::resized()
     const auto sx = (float) width / (float) designWidth;
     const auto sy = (float) height / (float) designHeight;
 
-    const auto& store = pyrelith::standin::filmstripsOf (processor);
+    const auto& store = processor.getFilmstrips();
 
     if (store.base.isValid() && width > 0)
         scaledBackground = store.base.rescaled (width, height, juce::Graphics::highResamplingQuality);
@@ -175,7 +176,7 @@ void QZPyrelithAudioProcessorEditor::timerCallback()
 {
     if (magnitudeDisplay != nullptr)
     {
-        pyrelith::standin::updateSpectrum (processor.analyser);
+        processor.analyser.updateSpectrum();
         magnitudeDisplay->repaint();
     }
 
@@ -526,7 +527,8 @@ juce::String QZPyrelithAudioProcessorEditor::findParameterAt (juce::Point<int> p
 //==============================================================================
 void QZPyrelithAudioProcessorEditor::computeCurvePreview (int stageIndex)
 {
-    juce::ignoreUnused (stageIndex);
+    if (stageIndex >= 0 && stageIndex < numStages)
+        pyrelith::ui::updateCurvePreview (moduleScreens[(size_t) stageIndex], stageIndex, parameters);
 }
 
 //==============================================================================

@@ -1,7 +1,13 @@
 #pragma once
 
 #include "ControlLayoutEntry.h"
+#include "FilmstripPainter.h"
+#include "MagnitudeDisplay.h"
+#include "MenuComboLookAndFeel.h"
 #include "MidiLearnOverlay.h"
+#include "ModuleScreen.h"
+#include "OverlayLookAndFeel.h"
+#include "ParamValueLabel.h"
 #include "ParameterIds.h"
 #include "QZPyrelithAudioProcessor.h"
 #include "TemporaryStandIns.h"

@@ -61,6 +61,17 @@ TEST_F (EditorFrame, CreateEditorOpensTheSkinnedEditorAtItsOpeningSize)
     EXPECT_EQ (constrainer->getMaximumWidth(), 1920);
     EXPECT_EQ (constrainer->getMaximumHeight(), 1080);
     EXPECT_DOUBLE_EQ (constrainer->getFixedAspectRatio(), 16.0 / 9.0);
+
+    // Every stage display is named, coloured and shows its curve from the start.
+    const juce::uint32 colours[] = { 0xff3aa0ff, 0xffff4a4a, 0xff35d07f, 0xffffb43a, 0xffb06aff, 0xffff8a3a };
+    for (int stage = 0; stage < numStages; ++stage)
+    {
+        const auto& screen = Access::moduleScreens (*skinned)[(size_t) stage];
+        EXPECT_EQ (screen.title, distortionTypeNames[(size_t) stage]);
+        EXPECT_EQ (screen.accent.getARGB(), colours[stage]);
+        EXPECT_EQ (screen.waveform.size(), 220u) << stage;
+        EXPECT_EQ (Access::typeSelectors (*skinned)[(size_t) stage].getNumItems(), getNumVariants (stage));
+    }
 }
 
 TEST_F (EditorFrame, PlacesEveryChildByTheDesignSpaceAtEachSize)
@@ -328,29 +339,36 @@ TEST_F (BandSliders, TypedBandEdgesKeepTheBandAFactorOfThreeWide)
 {
     openEditor();
     auto& [lowLabel, highLabel] = Access::bandLabels (*editor)[5];
-    ASSERT_TRUE (lowLabel.constrainValue != nullptr && highLabel.constrainValue != nullptr);
 
     struct Case
     {
         float lo, hi;
         bool lowEdge;
-        float typed, expected;
+        const char* typed;
+        float expected;
+        const char* shown;
     };
 
     const Case cases[] = {
-        { 20.0f, 20000.0f, true, 10.0f, 20.0f },
-        { 20.0f, 20000.0f, true, 15000.0f, 20000.0f / 3.0f },
-        { 20.0f, 20000.0f, true, 800.0f, 800.0f },
-        { 100.0f, 20000.0f, false, 50.0f, 300.0f },
-        { 100.0f, 20000.0f, false, 30000.0f, 20000.0f },
-        { 100.0f, 20000.0f, false, 5000.0f, 5000.0f },
+        { 20.0f, 20000.0f, true, "10", 20.0f, "20 Hz" },
+        { 20.0f, 20000.0f, true, "15000", 20000.0f / 3.0f, "6.67 kHz" },
+        { 20.0f, 20000.0f, true, "800", 800.0f, "800 Hz" },
+        { 100.0f, 20000.0f, false, "50", 300.0f, "300 Hz" },
+        { 100.0f, 20000.0f, false, "30000", 20000.0f, "20.00 kHz" },
+        { 100.0f, 20000.0f, false, "5k", 5000.0f, "5.00 kHz" },
+        { 10000.0f, 20000.0f, false, "12000", 20000.0f, "20.00 kHz" },
     };
 
     for (const auto& c : cases)
     {
+        SCOPED_TRACE (c.typed);
         set (loParamID (5), c.lo);
         set (hiParamID (5), c.hi);
+
         auto& label = c.lowEdge ? lowLabel : highLabel;
-        EXPECT_FLOAT_EQ (label.constrainValue (c.typed), c.expected) << c.typed;
+        label.setText (c.typed, juce::sendNotificationSync);   // as a committed edit does
+
+        EXPECT_NEAR (raw (c.lowEdge ? loParamID (5) : hiParamID (5)), c.expected, c.expected * 1.0e-4f);
+        EXPECT_EQ (label.getText(), c.shown);
     }
 }
