@@ -6,6 +6,8 @@
 #include <cmath>
 #include <ctime>
 
+#include <pthread.h>
+
 namespace pyrelith::host
 {
 namespace
@@ -34,6 +36,7 @@ AudioRunner::~AudioRunner()
 
 void AudioRunner::run()
 {
+    pthread_setname_np (pthread_self(), "host audio");
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
     const auto blockDuration = std::chrono::duration<double> (blockSize / sampleRate);
