@@ -15,9 +15,12 @@
 namespace
 {
 // The benchmarks run on the program's main thread, which becomes JUCE's message thread here.
+// JUCE is never shut down: its shutdown would run among the static destructors at exit, after
+// objects it deletes are already gone.
 void ensureMessageThread()
 {
-    static const juce::ScopedJuceInitialiser_GUI initialiser;
+    static const bool initialised = [] { juce::initialiseJuce_GUI(); return true; }();
+    juce::ignoreUnused (initialised);
 }
 
 juce::Image makeImage (int width, int height, juce::Colour colour)
