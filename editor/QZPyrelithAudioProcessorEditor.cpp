@@ -4,6 +4,7 @@
 #include "ParameterIds.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -182,6 +183,7 @@ void QZPyrelithAudioProcessorEditor::timerCallback()
 
     updateMeter();
     updateClipLed();
+    catchUpHiddenChanges();
     updateFrameIndices();
     updateValueLabels();
     repaint();
@@ -453,13 +455,20 @@ void QZPyrelithAudioProcessorEditor::parameterChanged (const juce::String& param
 
 void QZPyrelithAudioProcessorEditor::handleParameterChange (const juce::String& parameterID)
 {
-    if (! isShowing())
-        return;
+    const auto showing = isShowing();
 
     for (int i = 0; i < numStages; ++i)
     {
+        const auto stage = (size_t) i;
+
         if (parameterID == loParamID (i) || parameterID == hiParamID (i))
         {
+            if (! showing)
+            {
+                bandChangedWhileHidden[stage] = true;
+                return;
+            }
+
             updateBandSlider (i);
             updateFrameIndices();
             repaint();
@@ -468,9 +477,32 @@ void QZPyrelithAudioProcessorEditor::handleParameterChange (const juce::String& 
 
         if (parameterID == varParamID (i) || parameterID == mixParamID (i))
         {
-            computeCurvePreview (i);
+            if (showing)
+                computeCurvePreview (i);
+            else
+                curveChangedWhileHidden[stage] = true;
+
             return;
         }
+    }
+}
+
+// A hidden editor leaves its band sliders and previews alone; the first tick after it shows
+// again brings the stages that changed meanwhile up to date.
+void QZPyrelithAudioProcessorEditor::catchUpHiddenChanges()
+{
+    if (! isShowing())
+        return;
+
+    for (int i = 0; i < numStages; ++i)
+    {
+        const auto stage = (size_t) i;
+
+        if (std::exchange (bandChangedWhileHidden[stage], false))
+            updateBandSlider (i);
+
+        if (std::exchange (curveChangedWhileHidden[stage], false))
+            computeCurvePreview (i);
     }
 }
 

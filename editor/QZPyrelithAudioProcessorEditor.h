@@ -81,6 +81,7 @@ private:
     void updateMeter() noexcept;
     void updateClipLed() noexcept;
     void updateLearnOverlay();
+    void catchUpHiddenChanges();
 
     float constrainTypedLowEdge (int stageIndex, float value) const noexcept;
     float constrainTypedHighEdge (int stageIndex, float value) const noexcept;
@@ -111,6 +112,11 @@ private:
     std::array<juce::Colour, numStages> moduleColours;
     float meterLevel = 0.0f;
     int clipHoldTicks = 0;
+
+    // Stages whose band or curve parameters changed while the editor was hidden. A band slider
+    // left showing an old band would write that stale edge back when the user next drags it.
+    std::array<bool, numStages> bandChangedWhileHidden {};
+    std::array<bool, numStages> curveChangedWhileHidden {};
 
     // Made on the message thread while the editor is built, so that the parameter listener only
     // ever copies an existing weak reference, whichever thread calls it.
