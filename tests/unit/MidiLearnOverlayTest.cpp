@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace editortest;
@@ -193,7 +194,8 @@ TEST_F (EditorTeardown, HostAutomationOnAnotherThreadWhileEditorsOpenAndClose)
         {
             lo.setValueNotifyingHost ((float) (i % 100) * 0.001f);
             mix.setValueNotifyingHost ((float) (i % 50) * 0.02f);
-            std::this_thread::yield();
+            // About one change per block of a fast host, not a flood the message thread can't drain.
+            std::this_thread::sleep_for (std::chrono::microseconds (200));
         }
     });
 
