@@ -48,8 +48,8 @@ const std::array<Colour, skin::numStages> accents { Colour (0xff3aa0ff), Colour 
 // track, so they keep full height but half the width.
 constexpr float shadowPictureWidth = 1120.0f;
 constexpr float shadowPictureHeight = 630.0f;
-constexpr float knobShadowDensity = 0.2f;
-constexpr float sliderShadowDensity = 0.2f;
+constexpr float knobShadowDensity = 0.18f;
+constexpr float sliderShadowDensity = 0.18f;
 constexpr float sliderDensityX = 0.5f;
 constexpr float meterGlowDensity = 0.25f;
 
