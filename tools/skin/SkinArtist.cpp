@@ -318,8 +318,8 @@ void SkinArtist::drawKnobWell (Graphics& g, int knob) const
     g.setGradientFill (juce::ColourGradient::vertical (Colours::black.withAlpha (0.7f), centre.y - radius,
                                                       Colours::white.withAlpha (0.10f), centre.y + radius));
     g.fillEllipse (circle (centre, radius + 1.4f));
-    g.setGradientFill (juce::ColourGradient::vertical (Colour (0xff08090b), centre.y - radius,
-                                                      Colour (0xff121418), centre.y + radius));
+    g.setGradientFill (juce::ColourGradient::vertical (Colour (0xff0e1013), centre.y - radius,
+                                                      Colour (0xff1d2126), centre.y + radius));
     g.fillEllipse (circle (centre, radius));
 
     g.setColour (style::trackFill);
@@ -815,7 +815,7 @@ FilmstripQuarters SkinArtist::drawKnobShadowStrip (int knob) const
         {
             Graphics g (image);
             g.addTransform (designToImage (area, w, h));
-            const Point<float> offset { 3.0f, 6.0f };
+            const Point<float> offset { 3.5f, 6.5f };
             g.setColour (Colours::black.withAlpha (0.85f));
             g.fillEllipse (circle (centre + offset, radius * style::capRadius + 1.0f));
 

@@ -300,7 +300,10 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    writePng (renderWindow (store, artist, 1920, 1080), output.getChildFile ("preview-1920x1080.png"));
+    const auto fullSize = renderWindow (store, artist, 1920, 1080);
+    writePng (fullSize, output.getChildFile ("preview-1920x1080.png"));
+    writePng (fullSize.getClippedImage ({ 180, 30, 1000, 560 }).createCopy(), output.getChildFile ("preview-detail-top.png"));
+    writePng (fullSize.getClippedImage ({ 460, 500, 1000, 560 }).createCopy(), output.getChildFile ("preview-detail-bottom.png"));
     writePng (renderWindow (store, artist, 1120, 630), output.getChildFile ("preview-1120x630.png"));
     writePng (renderContactSheet (store, artist, 1), output.getChildFile ("knob-frames.png"));
 
