@@ -149,6 +149,21 @@ TEST (FilmstripPainter, ClipLedShowsTheHalfOfItsState)
     }
 }
 
+TEST (FilmstripPainter, ClipLedOnePixelWideHasNoHalfToShow)
+{
+    FilmstripStore store;
+    store.ledRed = solidImage (1, 40, juce::Colours::red);
+    FilmstripPainter painter;
+    painter.store = &store;
+    painter.layout (1.0f, 1.0f);
+
+    for (const bool lit : { false, true })
+    {
+        painter.clipLedOn = lit;
+        EXPECT_EQ (paintArea (painter, { 890, 433, 39, 40 }).getPixelAt (19, 20).getAlpha(), 0);
+    }
+}
+
 TEST (FilmstripPainter, MeterLedDrawsOnlyAboveTheThreshold)
 {
     FilmstripStore store;
