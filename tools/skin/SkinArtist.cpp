@@ -343,7 +343,7 @@ void SkinArtist::drawScaleEnds (Graphics& g, int knob) const
 
     const auto [centre, radius] = knobGeometry (knobRect (knob));
     const auto& [low, high] = ends[(size_t) (knob - skin::numStageKnobs)];
-    const auto font = boldFont (11.0f, 0.08f);
+    const auto font = boldFont (12.0f, 0.06f);
     const auto lowPoint = onCircle (centre, radius + 9.0f, style::startAngle);
     const auto highPoint = onCircle (centre, radius + 9.0f, style::endAngle);
 
@@ -377,7 +377,7 @@ void SkinArtist::drawBandTrack (Graphics& g, int stage) const
 
     const auto plate = stagePlate (stage);
     engrave (g, "BAND", { plate.getX() + 8.0f, centreY - 7.0f, track.x - plate.getX() - 10.0f, 14.0f },
-             boldFont (11.5f, 0.22f), juce::Justification::centredRight, style::engravingDim);
+             boldFont (12.5f, 0.2f), juce::Justification::centredRight, style::engravingDim);
 }
 
 void SkinArtist::drawStagePlate (Graphics& g, int stage) const
