@@ -2,8 +2,8 @@
 
 #include "ModuleScreen.h"
 #include "ParameterIds.h"
-#include "TransferCurves.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -37,12 +37,6 @@ int truncateVariant (float value) noexcept
     return (int) juce::jlimit (-1000.0f, 1000.0f, value);
 }
 
-float mixFactor (float percent) noexcept
-{
-    const auto factor = percent * 0.01f;
-    return factor > 0.0f ? juce::jmin (factor, 1.0f) : 0.0f; // NaN lands on 0 as well
-}
-
 float readRawValue (const juce::AudioProcessorValueTreeState& parameters, const juce::String& id) noexcept
 {
     const auto* value = parameters.getRawParameterValue (id);
@@ -52,13 +46,20 @@ float readRawValue (const juce::AudioProcessorValueTreeState& parameters, const 
 
 float measureShaperDeviation (int type, int variant, float gain) noexcept
 {
+    return pyrelith::ui::measureCurveDeviation (selectShaper (type, variant), gain);
+}
+
+namespace pyrelith::ui
+{
+float measureCurveDeviation (ShaperFunction curve, float gain) noexcept
+{
     const auto& sine = previewSine();
-    std::array<float, (size_t) pyrelith::ui::curvePreviewPoints> shaped {};
+    std::array<float, (size_t) curvePreviewPoints> shaped {};
     float peak = peakFloor;
 
     for (size_t j = 0; j < shaped.size(); ++j)
     {
-        shaped[j] = applyShaper (type, variant, sine[j] * gain);
+        shaped[j] = curve (sine[j] * gain);
         peak = std::max (peak, std::abs (shaped[j]));
     }
 
@@ -69,30 +70,28 @@ float measureShaperDeviation (int type, int variant, float gain) noexcept
     return deviation;
 }
 
-namespace pyrelith::ui
-{
-float findPreviewGain (int type, int variant) noexcept
+float findPreviewGain (ShaperFunction curve) noexcept
 {
     for (const auto gain : searchGains)
-        if (measureShaperDeviation (type, variant, gain) >= deviationThreshold)
+        if (measureCurveDeviation (curve, gain) >= deviationThreshold)
             return gain;
 
     return searchGains.back();
 }
 
-std::vector<float> makeCurvePreview (int type, int variant, float mix)
+std::vector<float> makeCurvePreview (ShaperFunction curve, float mix)
 {
-    mix = mix > 0.0f ? juce::jmin (mix, 1.0f) : 0.0f;
+    mix = mix > 0.0f ? juce::jmin (mix, 1.0f) : 0.0f; // NaN lands on 0 as well
 
     const auto& sine = previewSine();
-    const auto gain = findPreviewGain (type, variant);
+    const auto gain = findPreviewGain (curve);
     std::vector<float> values (sine.size());
     float peak = peakFloor;
 
     for (size_t j = 0; j < values.size(); ++j)
     {
         const auto driven = sine[j] * gain;
-        const auto shaped = applyShaper (type, variant, driven);
+        const auto shaped = curve (driven);
         values[j] = driven + (shaped - driven) * mix;
         peak = std::max (peak, std::abs (values[j]));
     }
@@ -111,9 +110,9 @@ void updateCurvePreview (ModuleScreen& screen, int stageIndex,
         return;
 
     const auto variant = truncateVariant (readRawValue (parameters, varParamID (stageIndex)));
-    const auto mix = mixFactor (readRawValue (parameters, mixParamID (stageIndex)));
+    const auto mix = readRawValue (parameters, mixParamID (stageIndex)) * 0.01f;
 
-    screen.waveform = makeCurvePreview (stageIndex, variant, mix);
+    screen.waveform = makeCurvePreview (selectShaper (stageIndex, variant), mix);
     screen.repaint();
 }
 } // namespace pyrelith::ui

@@ -1,5 +1,6 @@
 #include "MagnitudeDisplay.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace pyrelith::ui
@@ -15,43 +16,65 @@ constexpr float strokeWidth = 1.6f;
 MagnitudeDisplay::MagnitudeDisplay (const SpectrumAnalyser& analyserToShow, double sampleRateToUse)
     : analyser (&analyserToShow), sampleRate (sampleRateToUse)
 {
-    constexpr int numBins = SpectrumAnalyser::fftSize / 2;
-    curve.preallocateSpace (3 * numBins);
-    area.preallocateSpace (3 * numBins + 8);
+    findVisibleBins();
+    curve.preallocateSpace (3 * numVisibleBins);
+    area.preallocateSpace (3 * numVisibleBins + 8);
 }
 
 MagnitudeDisplay::~MagnitudeDisplay() = default;
 
-std::optional<float> MagnitudeDisplay::buildPaths (float width, float height)
+void MagnitudeDisplay::findVisibleBins()
 {
-    curve.clear();
-    area.clear();
-
     const auto nyquist = std::min (sampleRate * 0.5, (double) highestFrequency);
 
     // A rate that leaves no room above 20 Hz (or is not a number at all) has no axis to draw on.
     if (! (nyquist > (double) lowestFrequency))
-        return std::nullopt;
+        return;
 
     const auto axisLength = std::log (nyquist / (double) lowestFrequency);
-    const auto& levels = analyser->smoothedDb;
-    float peak = SpectrumAnalyser::silenceDb;
-    int numPoints = 0;
 
-    for (size_t bin = 1; bin < levels.size(); ++bin)
+    // DC (bin 0) is never drawn.
+    for (int bin = 1; bin < numBins; ++bin)
     {
         const auto frequency = (double) bin * sampleRate * binWidthFactor;
 
         if (frequency < (double) lowestFrequency)
+        {
+            firstVisibleBin = bin + 1;
             continue;
+        }
         if (frequency > nyquist)
             break;
 
-        const auto db = levels[bin];
-        const auto x = (float) juce::jlimit (0.0, 1.0, std::log (frequency / (double) lowestFrequency) / axisLength) * width;
-        const auto y = height - juce::jlimit (0.0f, 1.0f, (db + 100.0f) / 100.0f) * height;
+        binPositions[(size_t) bin] = (float) juce::jlimit (0.0, 1.0, std::log (frequency / (double) lowestFrequency) / axisLength);
+        ++numVisibleBins;
+    }
+}
 
-        if (numPoints++ > 0)
+float MagnitudeDisplay::loudestVisibleLevel() const noexcept
+{
+    const auto& levels = analyser->smoothedDb;
+    float peak = SpectrumAnalyser::silenceDb;
+
+    for (int bin = firstVisibleBin; bin < firstVisibleBin + numVisibleBins; ++bin)
+        peak = std::max (peak, levels[(size_t) bin]);
+
+    return peak;
+}
+
+void MagnitudeDisplay::buildPaths (float width, float height)
+{
+    curve.clear();
+    area.clear();
+
+    const auto& levels = analyser->smoothedDb;
+
+    for (int bin = firstVisibleBin; bin < firstVisibleBin + numVisibleBins; ++bin)
+    {
+        const auto x = binPositions[(size_t) bin] * width;
+        const auto y = height - juce::jlimit (0.0f, 1.0f, (levels[(size_t) bin] + 100.0f) / 100.0f) * height;
+
+        if (bin > firstVisibleBin)
         {
             curve.lineTo (x, y);
             area.lineTo (x, y);
@@ -61,30 +84,24 @@ std::optional<float> MagnitudeDisplay::buildPaths (float width, float height)
             curve.startNewSubPath (x, y);
             area.startNewSubPath (x, y);
         }
-
-        peak = std::max (peak, db);
     }
 
-    if (numPoints == 0)
-        return std::nullopt;
-
     // A lone point has no width to fill under.
-    if (numPoints > 1)
+    if (numVisibleBins > 1)
     {
         area.lineTo (width, height);
         area.lineTo (0.0f, height);
         area.closeSubPath();
     }
-
-    return peak;
 }
 
 void MagnitudeDisplay::paint (juce::Graphics& g)
 {
-    const auto peak = buildPaths ((float) getWidth(), (float) getHeight());
-
-    if (! peak.has_value() || ! (*peak > visibleThresholdDb))
+    // Near-silence draws nothing, and costs nothing beyond finding that out.
+    if (numVisibleBins == 0 || ! (loudestVisibleLevel() > visibleThresholdDb))
         return;
+
+    buildPaths ((float) getWidth(), (float) getHeight());
 
     g.setColour (colour.withAlpha (fillAlpha));
     g.fillPath (area);

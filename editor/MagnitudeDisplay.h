@@ -4,7 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <optional>
+#include <array>
 
 namespace pyrelith::ui
 {
@@ -29,11 +29,19 @@ public:
     static constexpr float visibleThresholdDb = -94.0f;
 
 private:
-    // Builds curve and area from smoothedDb; returns the loudest level placed, or nothing.
-    std::optional<float> buildPaths (float width, float height);
+    static constexpr int numBins = SpectrumAnalyser::fftSize / 2;
+
+    void findVisibleBins();
+    float loudestVisibleLevel() const noexcept;
+    void buildPaths (float width, float height);
 
     const SpectrumAnalyser* analyser;
     double sampleRate;
+
+    // The sample rate never changes for a display, so which bins lie on the axis, and where
+    // (as a fraction of the width), is worked out once.
+    int firstVisibleBin = 1, numVisibleBins = 0;
+    std::array<float, numBins> binPositions {};
 
     // Rebuilt on every paint from the current levels; kept as members only so that their
     // storage is reused instead of allocated 30 times a second.

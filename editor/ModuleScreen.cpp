@@ -52,21 +52,9 @@ ModuleScreen::WaveBox ModuleScreen::computeWaveBox (float width, float height) n
 
 void ModuleScreen::paint (juce::Graphics& g)
 {
-    const auto width = (float) getWidth();
-    const auto height = (float) getHeight();
-
-    paintPanel (g, width, height);
-    paintTitle (g, height);
-
-    const auto box = computeWaveBox (width, height);
-
-    if (box.width > 0.0f)
-    {
-        g.setColour (juce::Colours::white.withAlpha (0.08f));
-        g.drawHorizontalLine ((int) box.centreY, box.x, box.x + box.width);
-    }
-
-    updateCurveOutlines (box, g.getInternalContext().getPhysicalPixelScaleFactor());
+    paintBackground (g);
+    updateCurveOutlines (computeWaveBox ((float) getWidth(), (float) getHeight()),
+                         g.getInternalContext().getPhysicalPixelScaleFactor());
 
     g.setColour (juce::Colours::white.withAlpha (0.12f));
     g.fillPath (referenceOutline);
@@ -78,6 +66,25 @@ void ModuleScreen::paint (juce::Graphics& g)
         g.setColour (accent.brighter (0.3f));
         g.fillPath (previewLineOutline);
     }
+}
+
+void ModuleScreen::paintBackground (juce::Graphics& g) const
+{
+    const auto width = (float) getWidth();
+    const auto height = (float) getHeight();
+
+    paintPanel (g, width, height);
+    paintTitle (g, height);
+    paintCentreLine (g, computeWaveBox (width, height));
+}
+
+void ModuleScreen::paintCentreLine (juce::Graphics& g, const WaveBox& box) const
+{
+    if (box.width <= 0.0f)
+        return;
+
+    g.setColour (juce::Colours::white.withAlpha (0.08f));
+    g.drawHorizontalLine ((int) box.centreY, box.x, box.x + box.width);
 }
 
 void ModuleScreen::paintPanel (juce::Graphics& g, float width, float height) const

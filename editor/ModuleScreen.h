@@ -49,8 +49,11 @@ private:
         float pixelScale = 0.0f;
     };
 
+    // Panel, outline, title and centre line: everything beneath the curves.
+    void paintBackground (juce::Graphics& g) const;
     void paintPanel (juce::Graphics& g, float width, float height) const;
     void paintTitle (juce::Graphics& g, float height) const;
+    void paintCentreLine (juce::Graphics& g, const WaveBox& box) const;
     void updateCurveOutlines (const WaveBox& box, float pixelScale);
     bool curvesAreCurrent (const WaveBox& box, float pixelScale) const noexcept;
     void buildReferencePath (const WaveBox& box);

@@ -10,7 +10,7 @@
 #include "ParamValueLabel.h"
 #include "ParameterIds.h"
 #include "QZPyrelithAudioProcessor.h"
-#include "TemporaryStandIns.h"
+#include "TaskbarComponent.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>

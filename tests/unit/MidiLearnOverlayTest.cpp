@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace editortest;
@@ -20,11 +21,13 @@ struct MidiLearnOverlayTest : EditorFixture
 
     MidiLearnOverlay* overlay() const { return Access::learnOverlay (*editor); }
 
+    // An item of the preset bar's plug-in menu, as the menu's posted result delivers it.
+    void chooseFromMenu (int item) { Access::taskbar (*editor).handleMenuResult (item); }
+
     // "MIDI Learn..." from the preset bar's menu, then a controller touched on the hardware.
     void startAndTouchController (int channel, int number)
     {
-        ASSERT_TRUE (Access::taskbar (*editor).onMidiLearn != nullptr);
-        Access::taskbar (*editor).onMidiLearn();
+        chooseFromMenu (TaskbarComponent::midiLearnItem);
         manager.processMidi (controllerBuffer ({ { channel, number, 64 } }));
         ASSERT_TRUE (pumpUntil ([&] { return overlay() != nullptr && manager.getState() == MidiLearnManager::waitingForParameter
                                              && OverlayTestAccess::cancelButton (*overlay()).isVisible(); }));
@@ -53,7 +56,7 @@ struct MidiLearnOverlayTest : EditorFixture
 
 TEST_F (MidiLearnOverlayTest, MapsTheControllerToTheClickedKnobAndEndsWithOk)
 {
-    Access::taskbar (*editor).onMidiLearn();
+    chooseFromMenu (TaskbarComponent::midiLearnItem);
     ASSERT_NE (overlay(), nullptr);
     EXPECT_EQ (overlay()->getBounds(), editor->getLocalBounds());
     EXPECT_EQ (overlay()->messageText(), "Touch a MIDI control to begin");
@@ -105,7 +108,7 @@ TEST_F (MidiLearnOverlayTest, MapsEachHalfOfABandSliderToItsOwnEdge)
 
 TEST_F (MidiLearnOverlayTest, CancelEndsLearningBeforeAndAfterAController)
 {
-    Access::taskbar (*editor).onMidiLearn();
+    chooseFromMenu (TaskbarComponent::midiLearnItem);
     press (OverlayTestAccess::cancelButton (*overlay()));
 
     startAndTouchController (5, 7);
@@ -132,8 +135,7 @@ TEST_F (MidiLearnOverlayTest, ClearingMappingsLeavesLearningAndTheOverlayAlone)
     click (*overlay(), centreOf (Access::knobs (*editor)[0]));
     ASSERT_TRUE (isMapped (2, 11, "m1drive"));
 
-    ASSERT_TRUE (Access::taskbar (*editor).onClearMidiMappings != nullptr);
-    Access::taskbar (*editor).onClearMidiMappings();
+    chooseFromMenu (TaskbarComponent::clearMidiMappingsItem);
 
     EXPECT_TRUE (manager.getMappings().empty());
     EXPECT_EQ (manager.getState(), MidiLearnManager::mappingMade);
@@ -193,7 +195,8 @@ TEST_F (EditorTeardown, HostAutomationOnAnotherThreadWhileEditorsOpenAndClose)
         {
             lo.setValueNotifyingHost ((float) (i % 100) * 0.001f);
             mix.setValueNotifyingHost ((float) (i % 50) * 0.02f);
-            std::this_thread::yield();
+            // About one change per block of a fast host, not a flood the message thread can't drain.
+            std::this_thread::sleep_for (std::chrono::microseconds (200));
         }
     });
 

@@ -1,0 +1,253 @@
+#include "TaskbarComponent.h"
+
+#include "ParameterIds.h"
+#include "QZPyrelithAudioProcessor.h"
+
+#include <algorithm>
+
+namespace
+{
+const juce::String presetPattern { "*.pyp" };
+
+bool hasPresetExtension (const juce::File& file)
+{
+    return file.getFileName().endsWithIgnoreCase (PresetManager::fileExtension);
+}
+
+// The bar's children on its 328 x 29 design grid.
+constexpr float designWidth = 328.0f;
+constexpr float designHeight = 29.0f;
+
+juce::Rectangle<int> scaledRectangle (float x, float y, float w, float h, float sx, float sy)
+{
+    return { juce::roundToInt (x * sx), juce::roundToInt (y * sy), juce::roundToInt (w * sx), juce::roundToInt (h * sy) };
+}
+} // namespace
+
+TaskbarComponent::TaskbarComponent (QZPyrelithAudioProcessor& processor, juce::AudioProcessorValueTreeState& parameterState)
+    : presetManager (std::make_unique<PresetManager> (processor)),
+      parameters (&parameterState)
+{
+    // A new bar shows the factory preset that the saved preset index names, without applying it.
+    if (auto* presetIndex = parameters->getParameter (presetIndexParamID))
+        presetManager->setCurrentPresetIndex (static_cast<int> (presetIndex->convertFrom0to1 (presetIndex->getValue())));
+
+    setupButton (menuButton, [this] { showMainMenu(); });
+    setupButton (saveButton, [this] { chooseAndSavePreset(); });
+    setupButton (previousButton, [this] { selectPreviousPreset(); });
+    setupButton (nextButton, [this] { selectNextPreset(); });
+
+    presetBox.setLookAndFeel (&lookAndFeel);
+    presetBox.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    presetBox.clear (juce::dontSendNotification);
+    presetBox.addItem ("Load Custom Preset...", loadCustomPresetItemId);
+    presetBox.addSeparator();
+    presetBox.addItemList (presetManager->getFactoryPresetNames(), firstFactoryPresetItemId);
+    presetBox.onChange = [this] { presetBoxChanged(); };
+    addAndMakeVisible (presetBox);
+
+    refreshPresetName();
+}
+
+TaskbarComponent::~TaskbarComponent()
+{
+    for (auto* child : std::initializer_list<juce::Component*> { &menuButton, &saveButton, &presetBox, &previousButton, &nextButton })
+        child->setLookAndFeel (nullptr);
+}
+
+void TaskbarComponent::setupButton (juce::TextButton& button, std::function<void()> action)
+{
+    button.setLookAndFeel (&lookAndFeel);
+    button.setClickingTogglesState (false);
+    button.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    button.onClick = std::move (action);
+    addAndMakeVisible (button);
+}
+
+void TaskbarComponent::resized()
+{
+    const auto sx = static_cast<float> (getWidth()) / designWidth;
+    const auto sy = static_cast<float> (getHeight()) / designHeight;
+
+    menuButton.setBounds (scaledRectangle (0.0f, 0.0f, 34.0f, 29.0f, sx, sy));
+    saveButton.setBounds (scaledRectangle (34.0f, 0.0f, 34.0f, 29.0f, sx, sy));
+    presetBox.setBounds (scaledRectangle (70.0f, 0.0f, 216.0f, 29.0f, sx, sy));
+    previousButton.setBounds (scaledRectangle (290.0f, 0.0f, 19.0f, 29.0f, sx, sy));
+    nextButton.setBounds (scaledRectangle (309.0f, 0.0f, 19.0f, 29.0f, sx, sy));
+}
+
+void TaskbarComponent::setScale (float newScale)
+{
+    // Written so that a NaN scale also ends at the floor.
+    lookAndFeel.scale = newScale > 0.1f ? newScale : 0.1f;
+}
+
+void TaskbarComponent::refreshPresetName()
+{
+    // A name equal to a factory preset's selects its item; no notification, so nothing is applied.
+    presetBox.setText (presetManager->getCurrentPresetName(), juce::dontSendNotification);
+}
+
+void TaskbarComponent::presetBoxChanged()
+{
+    const auto id = presetBox.getSelectedId();
+
+    if (id == loadCustomPresetItemId)
+    {
+        chooseAndLoadPreset();
+    }
+    else if (id >= firstFactoryPresetItemId)
+    {
+        presetManager->loadFactoryPreset (id - firstFactoryPresetItemId);
+        refreshPresetName();
+    }
+}
+
+void TaskbarComponent::selectPreviousPreset()
+{
+    presetManager->loadPreviousPreset();
+    refreshPresetName();
+}
+
+void TaskbarComponent::selectNextPreset()
+{
+    presetManager->loadNextPreset();
+    refreshPresetName();
+}
+
+void TaskbarComponent::showMainMenu()
+{
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (&lookAndFeel);
+    menu.addItem (resetItem, "Reset");
+    menu.addSeparator();
+    menu.addItem (savePresetItem, "Save Preset");
+    menu.addItem (loadPresetItem, "Load Preset");
+    menu.addSeparator();
+    menu.addItem (midiLearnItem, "MIDI Learn...");
+    menu.addItem (clearMidiMappingsItem, "Clear All MIDI Mappings");
+    menu.addSeparator();
+    menu.addItem (manualItem, "Manual");
+    menu.addItem (helpItem, "Help");
+
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&menuButton),
+                        juce::ModalCallbackFunction::create (makeMenuCallback()));
+}
+
+std::function<void (int)> TaskbarComponent::makeMenuCallback()
+{
+    return [bar = SafeBar (this)] (int itemId)
+    {
+        postToBar (bar, [itemId] (TaskbarComponent& b) { b.handleMenuResult (itemId); });
+    };
+}
+
+void TaskbarComponent::handleMenuResult (int itemId)
+{
+    switch (itemId)
+    {
+        case resetItem:             resetToDefaults(); break;
+        case savePresetItem:        chooseAndSavePreset(); break;
+        case loadPresetItem:        chooseAndLoadPreset(); break;
+        case midiLearnItem:         if (onMidiLearn) onMidiLearn(); break;
+        case clearMidiMappingsItem: if (onClearMidiMappings) onClearMidiMappings(); break;
+        case manualItem:            if (openPage) openPage (juce::URL (manualPageAddress)); break;
+        case helpItem:              if (openPage) openPage (juce::URL (contactPageAddress)); break;
+        default:                    break;
+    }
+}
+
+void TaskbarComponent::resetToDefaults()
+{
+    // The preset index goes back to 0 with the rest; the manager keeps its index, so "next"
+    // continues from the preset applied before the reset.
+    for (auto* parameter : parameters->processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            ranged->setValueNotifyingHost (ranged->getDefaultValue());
+
+    presetManager->setCurrentPresetName ("Default");
+    refreshPresetName();
+}
+
+void TaskbarComponent::chooseAndLoadPreset()
+{
+    launchChooser ("Load Preset", juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                   [] (TaskbarComponent& bar, const juce::File& file) { bar.loadPresetFromFile (file); });
+}
+
+void TaskbarComponent::chooseAndSavePreset()
+{
+    launchChooser ("Save Preset", juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
+                   [] (TaskbarComponent& bar, const juce::File& file) { bar.savePresetToFile (file); });
+}
+
+void TaskbarComponent::launchChooser (const juce::String& title, int dialogFlags, ChooserWork work)
+{
+    auto chooser = std::make_shared<juce::FileChooser> (title, presetManager->getPresetFolder(), presetPattern, true, false, nullptr);
+    keepChooser (chooser);
+    chooser->launchAsync (dialogFlags, makeChooserCallback (std::move (work)));
+}
+
+void TaskbarComponent::keepChooser (std::shared_ptr<juce::FileChooser> chooser)
+{
+    pendingChoosers.push_back (std::move (chooser));
+}
+
+std::shared_ptr<juce::FileChooser> TaskbarComponent::takeChooser (const juce::FileChooser& chooser)
+{
+    const auto found = std::find_if (pendingChoosers.begin(), pendingChoosers.end(),
+                                     [&chooser] (const auto& pending) { return pending.get() == &chooser; });
+
+    if (found == pendingChoosers.end())
+        return {};
+
+    auto taken = std::move (*found);
+    pendingChoosers.erase (found);
+    return taken;
+}
+
+std::function<void (const juce::FileChooser&)> TaskbarComponent::makeChooserCallback (ChooserWork work)
+{
+    return [bar = SafeBar (this), work = std::move (work)] (const juce::FileChooser& chooser)
+    {
+        // The chooser is still inside this call, so it must not be freed here: the posted
+        // message takes it along and frees it later.
+        auto owned = bar != nullptr ? bar->takeChooser (chooser) : nullptr;
+        const auto result = chooser.getResult();
+
+        postToBar (bar, [work, result] (TaskbarComponent& b) { work (b, result); }, std::move (owned));
+    };
+}
+
+void TaskbarComponent::postToBar (SafeBar bar, std::function<void (TaskbarComponent&)> work,
+                                  std::shared_ptr<void> keepUntilHandled)
+{
+    juce::MessageManager::callAsync ([bar, work = std::move (work), keepUntilHandled = std::move (keepUntilHandled)]
+    {
+        if (auto* target = bar.getComponent())
+            work (*target);
+    });
+}
+
+bool TaskbarComponent::isPresetFile (const juce::File& file)
+{
+    return hasPresetExtension (file) && file.getSize() > 0;
+}
+
+void TaskbarComponent::loadPresetFromFile (const juce::File& file)
+{
+    if (! file.existsAsFile() || ! isPresetFile (file))
+        return;
+
+    presetManager->loadPresetFile (file);
+    refreshPresetName();
+}
+
+void TaskbarComponent::savePresetToFile (const juce::File& file)
+{
+    if (file == juce::File())
+        return;
+
+    presetManager->savePresetFile (hasPresetExtension (file) ? file : file.withFileExtension (PresetManager::fileExtension));
+    refreshPresetName();
+}

@@ -1,0 +1,471 @@
+#include "PresetTestSupport.h"
+
+#include "OverlayLookAndFeel.h"
+#include "TaskbarComponent.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+struct TaskbarTest : ::testing::Test
+{
+    presettest::TemporaryHome home;
+    QZPyrelithAudioProcessor processor;
+    std::unique_ptr<TaskbarComponent> bar = makeBar();
+    juce::File folder = home.getRoot().getChildFile ("user presets");
+
+    void SetUp() override { folder.createDirectory(); }
+
+    std::unique_ptr<TaskbarComponent> makeBar()
+    {
+        auto made = std::make_unique<TaskbarComponent> (processor, processor.parameters);
+        // Tests never start a browser.
+        made->openPage = [this] (const juce::URL& url) { openedPages.add (url.toString (false)); };
+        return made;
+    }
+
+    // Children in the order the bar adds them: menu, save, previous, next, preset box.
+    juce::Component& child (int index) const { return *bar->getChildComponent (index); }
+    juce::ComboBox& box() const { return dynamic_cast<juce::ComboBox&> (child (4)); }
+    PresetManager& manager() const { return *bar->presetManager; }
+
+    juce::RangedAudioParameter& parameter (const juce::String& id) const
+    {
+        auto* p = processor.parameters.getParameter (id);
+        EXPECT_NE (p, nullptr) << id;
+        return *p;
+    }
+
+    float value (const juce::String& id) const
+    {
+        auto& p = parameter (id);
+        return p.convertFrom0to1 (p.getValue());
+    }
+
+    void set (const juce::String& id, float plainValue) const
+    {
+        auto& p = parameter (id);
+        p.setValueNotifyingHost (p.convertTo0to1 (plainValue));
+    }
+
+    void scrambleParameters() const
+    {
+        for (auto* p : processor.getParameters())
+            p->setValueNotifyingHost (p->getDefaultValue() < 0.5f ? 0.73f : 0.21f);
+    }
+
+    juce::String stateXml() { return processor.parameters.copyState().toXmlString(); }
+
+    // Whether the parameters hold exactly what applying factory preset i gives.
+    bool holdsFactoryPreset (int index) const
+    {
+        const auto& preset = manager().getFactoryPresets()[(size_t) index];
+        std::map<juce::String, float> expected;
+
+        for (auto* p : processor.getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+                expected[ranged->paramID] = ranged->getDefaultValue();
+
+        for (const auto& [id, plain] : preset.values)
+            expected[id] = parameter (id).convertTo0to1 (plain);
+
+        expected[presetIndexParamID] = parameter (presetIndexParamID).convertTo0to1 ((float) index);
+
+        for (const auto& [id, normalised] : expected)
+            if (std::abs (parameter (id).getValue() - normalised) > 1.0e-5f)
+                return false;
+
+        return true;
+    }
+
+    juce::String presetName (int index) const { return manager().getFactoryPresets()[(size_t) index].name; }
+
+    static void runMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil (30); }
+
+    juce::StringArray openedPages;
+};
+} // namespace
+
+TEST_F (TaskbarTest, NewBarShowsThePresetThatTheIndexParameterNamesWithoutApplyingIt)
+{
+    EXPECT_EQ (presetName (0), "001 - Warm Tube Subtle");
+
+    struct Case { float index; int expectedIndex; };
+    for (const auto& c : { Case { 0, 0 }, Case { 1, 1 }, Case { 249, 249 }, Case { 250, -1 }, Case { 300, -1 }, Case { 512, -1 } })
+    {
+        bar.reset();
+        set (presetIndexParamID, c.index);
+        const auto before = stateXml();
+        bar = makeBar();
+
+        const auto name = c.expectedIndex < 0 ? juce::String ("Default") : presetName (c.expectedIndex);
+        EXPECT_EQ (manager().getCurrentPresetIndex(), c.expectedIndex) << c.index;
+        EXPECT_EQ (box().getText(), name) << c.index;
+        EXPECT_EQ (box().getSelectedId(), c.expectedIndex < 0 ? 0 : c.expectedIndex + 2) << c.index;
+        EXPECT_EQ (stateXml(), before) << "showing a name applies nothing";
+    }
+}
+
+TEST_F (TaskbarTest, BoxListsTheLoadItemThenEveryFactoryPreset)
+{
+    ASSERT_EQ (box().getNumItems(), 251);
+    EXPECT_EQ (box().getItemText (0), "Load Custom Preset...");
+    EXPECT_EQ (box().getItemId (0), 1);
+
+    for (int i = 0; i < 250; ++i)
+    {
+        EXPECT_EQ (box().getItemId (i + 1), i + 2);
+        EXPECT_EQ (box().getItemText (i + 1), presetName (i));
+    }
+}
+
+TEST_F (TaskbarTest, FreshInstanceStepsFromTheFirstPresetWithTheButtons)
+{
+    const auto click = [this] (int buttonIndex)
+    {
+        dynamic_cast<juce::Button&> (child (buttonIndex)).triggerClick();
+        runMessages();
+    };
+
+    click (3);
+    EXPECT_TRUE (holdsFactoryPreset (1));
+    EXPECT_EQ (box().getText(), presetName (1));
+    EXPECT_EQ (box().getSelectedId(), 1 + 2);
+
+    // From the first preset, "previous" is the "Default" step: values stay, the name goes.
+    set (presetIndexParamID, 0.0f);
+    bar = makeBar();
+    set (driveParamID (0), 7.0f);
+    click (2);
+
+    EXPECT_EQ (box().getText(), "Default");
+    EXPECT_EQ (box().getSelectedId(), 0);
+    EXPECT_EQ (manager().getCurrentPresetIndex(), -1);
+    EXPECT_FLOAT_EQ (value (driveParamID (0)), 7.0f);
+}
+
+TEST_F (TaskbarTest, PickingAFactoryPresetAppliesItAndKeepsItSelected)
+{
+    scrambleParameters();
+    box().setSelectedId (12, juce::sendNotificationSync);
+
+    EXPECT_TRUE (holdsFactoryPreset (10));
+    EXPECT_EQ (box().getSelectedId(), 12);
+    EXPECT_EQ (box().getText(), presetName (10));
+    EXPECT_EQ (manager().getCurrentPresetIndex(), 10);
+}
+
+TEST_F (TaskbarTest, ResetRestoresEveryDefaultAndNextContinuesFromThePresetBefore)
+{
+    box().setSelectedId (7 + 2, juce::sendNotificationSync);
+    scrambleParameters();
+
+    bar->handleMenuResult (TaskbarComponent::resetItem);
+
+    for (auto* p : processor.getParameters())
+        EXPECT_EQ (p->getValue(), p->getDefaultValue()) << p->getName (30);
+
+    EXPECT_EQ (value (presetIndexParamID), 0.0f);
+    EXPECT_EQ (box().getText(), "Default");
+    EXPECT_EQ (box().getSelectedId(), 0);
+    EXPECT_EQ (manager().getCurrentPresetIndex(), 7);
+
+    bar->selectNextPreset();
+    EXPECT_TRUE (holdsFactoryPreset (8));
+    EXPECT_EQ (box().getText(), presetName (8));
+}
+
+TEST_F (TaskbarTest, MenuItemsWithoutADialog)
+{
+    int midiLearnCalls = 0, clearCalls = 0;
+
+    struct Case { int id; bool callbacksSet; int learn, clear; const char* page; };
+    const Case cases[] = {
+        { 0, true, 0, 0, nullptr },
+        { 4, true, 1, 0, nullptr },
+        { 5, true, 0, 1, nullptr },
+        { 4, false, 0, 0, nullptr },
+        { 5, false, 0, 0, nullptr },
+        { 6, true, 0, 0, TaskbarComponent::manualPageAddress },
+        { 7, true, 0, 0, TaskbarComponent::contactPageAddress },
+        { 8, true, 0, 0, nullptr },
+        { -1, true, 0, 0, nullptr },
+        { std::numeric_limits<int>::min(), true, 0, 0, nullptr },
+    };
+
+    scrambleParameters();
+    const auto before = stateXml();
+
+    for (const auto& c : cases)
+    {
+        midiLearnCalls = clearCalls = 0;
+        openedPages.clear();
+        bar->onMidiLearn = c.callbacksSet ? std::function<void()> ([&] { ++midiLearnCalls; }) : nullptr;
+        bar->onClearMidiMappings = c.callbacksSet ? std::function<void()> ([&] { ++clearCalls; }) : nullptr;
+        const auto shown = box().getText();
+
+        bar->handleMenuResult (c.id);
+
+        EXPECT_EQ (midiLearnCalls, c.learn) << c.id;
+        EXPECT_EQ (clearCalls, c.clear) << c.id;
+        EXPECT_EQ (openedPages, c.page != nullptr ? juce::StringArray (c.page) : juce::StringArray()) << c.id;
+        EXPECT_EQ (stateXml(), before) << c.id;
+        EXPECT_EQ (box().getText(), shown) << c.id;
+    }
+
+    // The pages are the maker's placeholders, never a real site.
+    for (const auto* address : { TaskbarComponent::manualPageAddress, TaskbarComponent::contactPageAddress })
+        EXPECT_EQ (juce::URL (address).getDomain(), "www.example.com");
+}
+
+TEST_F (TaskbarTest, SavingForcesTheExtensionAndShowsTheFileName)
+{
+    struct Case { const char* chosen; const char* written; };
+    const Case cases[] = { { "Mine", "Mine.pyp" }, { "Mine.txt", "Mine.pyp" }, { "Loud.PYP", "Loud.PYP" },
+                           { "Take.2", "Take.pyp" } };
+
+    set (driveParamID (1), 9.0f);
+
+    for (const auto& c : cases)
+    {
+        bar->savePresetToFile (folder.getChildFile (c.chosen));
+
+        const auto written = folder.getChildFile (c.written);
+        EXPECT_TRUE (written.existsAsFile()) << c.chosen;
+        EXPECT_EQ (box().getText(), written.getFileNameWithoutExtension()) << c.chosen;
+        EXPECT_EQ (box().getSelectedId(), 0) << c.chosen;
+    }
+
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 3);
+
+    // An existing file is replaced.
+    const auto existing = folder.getChildFile ("Mine.pyp");
+    existing.replaceWithText ("not a preset");
+    bar->savePresetToFile (existing);
+    EXPECT_TRUE (existing.loadFileAsString().contains ("<PARAMETERS"));
+
+    // A cancelled dialog writes nothing and changes nothing.
+    const auto shown = box().getText();
+    bar->savePresetToFile (juce::File());
+    EXPECT_EQ (box().getText(), shown);
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 3);
+}
+
+TEST_F (TaskbarTest, FileNamedLikeAFactoryPresetSelectsItsItemWithoutApplyingIt)
+{
+    set (mixParamID (2), 42.0f);
+    bar->savePresetToFile (folder.getChildFile (presetName (3)));
+
+    EXPECT_EQ (box().getSelectedId(), 3 + 2);
+    EXPECT_FLOAT_EQ (value (mixParamID (2)), 42.0f);
+    EXPECT_FALSE (holdsFactoryPreset (3));
+}
+
+TEST_F (TaskbarTest, LoadingAcceptsOnlyNonEmptyPresetFiles)
+{
+    set (toneParamID, 25.0f);
+    set (presetIndexParamID, 17.0f);
+    const auto saved = folder.getChildFile ("Bright.pyp");
+    bar->savePresetToFile (saved);
+
+    const auto empty = folder.getChildFile ("Empty.pyp");
+    empty.create();
+    const auto wrongName = folder.getChildFile ("Bright.xml");
+    saved.copyFileTo (wrongName);
+    const auto aFolder = folder.getChildFile ("Folder.pyp");
+    aFolder.createDirectory();
+    const auto broken = folder.getChildFile ("Broken.pyp");
+    broken.replaceWithText ("<PARAMETERS><PARAM id=");
+
+    // Files refused before reading leave the box as it was ("Load Custom Preset..." after that
+    // item was picked); a file that fails to read leaves the manager's name, which the box shows.
+    const std::pair<juce::File, const char*> cases[] = {
+        { empty, "Load Custom Preset..." }, { wrongName, "Load Custom Preset..." },
+        { aFolder, "Load Custom Preset..." }, { folder.getChildFile ("Missing.pyp"), "Load Custom Preset..." },
+        { juce::File(), "Load Custom Preset..." }, { broken, "Bright" },
+    };
+
+    for (const auto& [rejected, shown] : cases)
+    {
+        box().setSelectedId (1, juce::dontSendNotification);
+        scrambleParameters();
+        const auto before = stateXml();
+
+        bar->loadPresetFromFile (rejected);
+
+        EXPECT_EQ (stateXml(), before) << rejected.getFullPathName();
+        EXPECT_EQ (box().getText(), shown) << rejected.getFullPathName();
+    }
+
+    bar->loadPresetFromFile (saved);
+    EXPECT_EQ (box().getText(), "Bright");
+    EXPECT_EQ (box().getSelectedId(), 0);
+    EXPECT_FLOAT_EQ (value (toneParamID), 25.0f);
+    EXPECT_EQ (value (driveParamID (4)), 0.0f) << "scrambled values are replaced by the file's";
+    EXPECT_EQ (value (presetIndexParamID), 0.0f) << "a file selects no factory preset";
+}
+
+TEST_F (TaskbarTest, PresetFileTest)
+{
+    const auto write = [this] (const char* name, const char* text)
+    {
+        const auto file = folder.getChildFile (name);
+        file.replaceWithText (text);
+        return file;
+    };
+
+    const std::pair<juce::File, bool> cases[] = {
+        { write ("a.pyp", "x"), true },
+        { write ("b.PyP", "x"), true },
+        { write ("c.pyp", ""), false },
+        { write ("d.txt", "x"), false },
+        { write ("epyp", "x"), false },
+        { write ("f.pyp.bak", "x"), false },
+        { folder.getChildFile ("missing.pyp"), false },
+    };
+
+    for (const auto& [file, accepted] : cases)
+        EXPECT_EQ (TaskbarComponent::isPresetFile (file), accepted) << file.getFileName();
+}
+
+TEST_F (TaskbarTest, ChildrenFollowTheDesignGridWithHalvesRoundedToEven)
+{
+    using R = juce::Rectangle<int>;
+    struct Case { int width, height; R menu, save, box, previous, next; };
+    const Case cases[] = {
+        { 328, 29, { 0, 0, 34, 29 }, { 34, 0, 34, 29 }, { 70, 0, 216, 29 }, { 290, 0, 19, 29 }, { 309, 0, 19, 29 } },
+        { 656, 58, { 0, 0, 68, 58 }, { 68, 0, 68, 58 }, { 140, 0, 432, 58 }, { 580, 0, 38, 58 }, { 618, 0, 38, 58 } },
+        { 191, 17, { 0, 0, 20, 17 }, { 20, 0, 20, 17 }, { 41, 0, 126, 17 }, { 169, 0, 11, 17 }, { 180, 0, 11, 17 } },
+        { 164, 14, { 0, 0, 17, 14 }, { 17, 0, 17, 14 }, { 35, 0, 108, 14 }, { 145, 0, 10, 14 }, { 154, 0, 10, 14 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        bar->setSize (c.width, c.height);
+        const R expected[] = { c.menu, c.save, c.previous, c.next, c.box };
+
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ (child (i).getBounds(), expected[i]) << c.width << " x " << c.height << ", child " << i;
+    }
+}
+
+TEST_F (TaskbarTest, ScaleHasAFloorOfOneTenth)
+{
+    const std::pair<float, float> cases[] = {
+        { 0.05f, 0.1f }, { 0.1f, 0.1f }, { 2.0f, 2.0f }, { 0.5833333f, 0.5833333f }, { 0.0f, 0.1f },
+        { -3.0f, 0.1f }, { std::numeric_limits<float>::quiet_NaN(), 0.1f },
+    };
+
+    for (const auto& [scale, stored] : cases)
+    {
+        bar->setScale (scale);
+
+        for (int i = 0; i < 5; ++i)
+        {
+            auto* lookAndFeel = dynamic_cast<pyrelith::ui::OverlayLookAndFeel*> (&child (i).getLookAndFeel());
+            ASSERT_NE (lookAndFeel, nullptr) << i;
+            EXPECT_EQ (lookAndFeel->scale, stored) << scale;
+        }
+    }
+}
+
+TEST_F (TaskbarTest, ButtonsAndBoxAreInvisibleClickAreasOverTheSkin)
+{
+    bar->setSize (328, 29);
+    juce::Image image (juce::Image::ARGB, 328, 29, true);
+    {
+        juce::Graphics g (image);
+        bar->paintEntireComponent (g, false);
+    }
+
+    // Only the preset box's text is drawn, and only inside the box.
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    bool textDrawn = false;
+
+    for (int y = 0; y < 29; ++y)
+        for (int x = 0; x < 328; ++x)
+            if (pixels.getPixelColour (x, y).getAlpha() != 0)
+            {
+                EXPECT_TRUE (child (4).getBounds().contains (x, y)) << x << ", " << y;
+                textDrawn = true;
+            }
+
+    EXPECT_TRUE (textDrawn);
+
+    for (int i = 0; i < 4; ++i)
+    {
+        auto& button = dynamic_cast<juce::Button&> (child (i));
+        EXPECT_FALSE (button.getClickingTogglesState());
+        EXPECT_EQ (button.getButtonText(), "");
+        EXPECT_TRUE (button.isVisible());
+    }
+}
+
+//==============================================================================
+// Menus and dialogs answer later, through the message queue; the editor may close meanwhile.
+
+TEST_F (TaskbarTest, MenuResultIsAppliedLaterAndNotAtAllOnceTheBarIsGone)
+{
+    for (const auto deleteBarFirst : { false, true })
+    {
+        bar = makeBar();
+        scrambleParameters();
+        const auto before = stateXml();
+
+        bar->makeMenuCallback() (TaskbarComponent::resetItem);
+        EXPECT_EQ (stateXml(), before) << "the choice is handled from the message queue";
+
+        if (deleteBarFirst)
+            bar.reset();
+
+        runMessages();
+        EXPECT_EQ (stateXml() == before, deleteBarFirst);
+    }
+}
+
+TEST_F (TaskbarTest, ChooserIsFreedOnceWhetherOrNotItsWorkRuns)
+{
+    enum class Closing { afterWork, beforeWork, whileDialogOpen };
+
+    for (const auto closing : { Closing::afterWork, Closing::beforeWork, Closing::whileDialogOpen })
+    {
+        bar = makeBar();
+        int workRuns = 0;
+        juce::File resultSeen { "/not/yet" };
+
+        auto chooser = std::make_shared<juce::FileChooser> ("Load Preset", folder, "*.pyp", true, false, nullptr);
+        const std::weak_ptr<juce::FileChooser> watch = chooser;
+        bar->keepChooser (std::move (chooser));
+
+        const auto callback = bar->makeChooserCallback ([&] (TaskbarComponent&, const juce::File& file)
+                                                        {
+                                                            ++workRuns;
+                                                            resultSeen = file;
+                                                        });
+
+        if (closing == Closing::whileDialogOpen)
+        {
+            bar.reset();
+            EXPECT_TRUE (watch.expired()) << "closing the bar closes its dialog";
+            continue;
+        }
+
+        // The dialog finishes: its callback runs inside the chooser, which must stay alive.
+        callback (*watch.lock());
+        EXPECT_FALSE (watch.expired());
+        EXPECT_EQ (workRuns, 0);
+
+        if (closing == Closing::beforeWork)
+            bar.reset();
+
+        runMessages();
+        EXPECT_TRUE (watch.expired());
+        EXPECT_EQ (workRuns, closing == Closing::afterWork ? 1 : 0);
+
+        if (closing == Closing::afterWork)
+        {
+            EXPECT_EQ (resultSeen, juce::File()) << "a dialog that chose nothing hands back no file";
+        }
+    }
+}
