@@ -173,11 +173,13 @@ TEST_F (EditorWindow, HostMovesParametersAndReopensTheEditorTenTimesWhileAudioRu
     EXPECT_GT (audio.blocksProcessed(), blocksBefore) << "the audio thread stalled";
     EXPECT_TRUE (audio.outputStayedFinite());
 
-    // The instance is still whole: a new editor opens and shows the skin.
+    // The instance is still whole: a new editor opens and shows the skin, with the meter lit.
     HostedEditorWindow last (*instance, server);
     ASSERT_TRUE (last.isOpen());
-    PluginHost::pumpMessages (300);
-    EXPECT_LT (PictureChecks::largestColourShare (last.capture()), 0.5);
+    PluginHost::pumpMessages (500);
+    const auto playing = last.capture();
+    EXPECT_LT (PictureChecks::largestColourShare (playing), 0.5);
+    EXPECT_TRUE (writePng (playing, shotsFolder().getChildFile ("editor-1120x630-playing.png")));
 }
 
 TEST_F (EditorWindow, PicturesShowTheSkinAndTheKnobsWhereTheHostMovedThem)
