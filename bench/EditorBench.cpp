@@ -49,7 +49,8 @@ void editorPaint (benchmark::State& state)
     processor->clipped = true;
     editor.timerCallback();
 
-    juce::Image image (juce::Image::ARGB, width, height, true);
+    // Opaque RGB, as the plug-in window's own image is.
+    juce::Image image (juce::Image::RGB, width, height, true);
 
     for (auto _ : state)
     {
