@@ -17,6 +17,7 @@ using juce::Rectangle;
 namespace
 {
 constexpr float twoPi = juce::MathConstants<float>::twoPi;
+constexpr int oversampleKnob = skin::numStageKnobs + 3;
 
 Rectangle<float> toRect (const skin::DesignRect& r) noexcept
 {
@@ -326,13 +327,14 @@ void SkinArtist::drawKnobWell (Graphics& g, int knob) const
     g.strokePath (arcPath (centre, radius * style::arcRadius, style::startAngle, style::endAngle),
                   PathStrokeType (radius * style::arcWidth, PathStrokeType::curved, PathStrokeType::rounded));
 
-    // Scale dots at both ends, and at the centre of knobs that swing both ways.
+    // Scale dots at both ends, and at the centre of knobs that swing both ways and of the
+    // oversampling knob, whose middle position is its middle choice.
     g.setColour (style::engravingDim);
     const float dotRadius = juce::jmax (1.1f, radius * 0.035f);
     for (float angle : { style::startAngle, style::endAngle })
         g.fillEllipse (circle (onCircle (centre, radius + 4.5f, angle), dotRadius));
 
-    if (knobIsBipolar (knob) || knob == skin::numStageKnobs + 3)
+    if (knobIsBipolar (knob) || knob == oversampleKnob)
         g.fillEllipse (circle (onCircle (centre, radius + 4.5f, twoPi), dotRadius));
 }
 
