@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace pyrelith::host;
 
 namespace juce
@@ -224,6 +226,14 @@ TEST_F (EditorWindow, PicturesShowTheSkinAndTheKnobsWhereTheHostMovedThem)
         setMovedKnobs (0.0f);
         const auto atMinimum = window.captureWhenSteady (knobAreas);
         setMovedKnobs (1.0f);
+
+        // The first picture that shows the move, then the one once the knobs stopped turning. A
+        // knob that never leaves its minimum frame only makes this wait end at its timeout.
+        PluginHost::pumpUntil ([&] {
+            const auto now = window.capture();
+            return std::any_of (knobAreas.begin(), knobAreas.end(),
+                                [&] (auto area) { return PictureChecks::changedShare (atMinimum, now, area) > 0.0; });
+        });
         const auto atMaximum = window.captureWhenSteady (knobAreas);
         ASSERT_TRUE (atMinimum.isValid() && atMaximum.isValid()) << size << ": the window never stopped changing";
         EXPECT_EQ (atMaximum.getBounds(), juce::Rectangle<int> (width, height));
