@@ -1,9 +1,9 @@
 #include "QZPyrelithAudioProcessor.h"
-#include "QZPyrelithAudioProcessorEditor.h"
 
 #include "ParameterIds.h"
 #include "ParameterLayout.h"
 #include "PeakMeter.h"
+#include "QZPyrelithAudioProcessorEditor.h"
 #include "StateBlob.h"
 
 namespace
