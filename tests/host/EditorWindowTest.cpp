@@ -143,12 +143,16 @@ TEST_F (EditorWindow, HostMovesParametersAndReopensTheEditorTenTimesWhileAudioRu
     ASSERT_FALSE (parameters.empty());
     juce::Random random (7);
 
+    const auto moveSomeParameters = [&] {
+        for (int i = 0; i < 8; ++i)
+            parameters[(size_t) random.nextInt ((int) parameters.size())]->setValueNotifyingHost (random.nextFloat());
+    };
+
     const auto moveParametersFor = [&] (int milliseconds) {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
         while (juce::Time::getMillisecondCounter() < end)
         {
-            for (int i = 0; i < 8; ++i)
-                parameters[(size_t) random.nextInt ((int) parameters.size())]->setValueNotifyingHost (random.nextFloat());
+            moveSomeParameters();
             PluginHost::pumpMessages (5);
         }
     };
@@ -168,6 +172,9 @@ TEST_F (EditorWindow, HostMovesParametersAndReopensTheEditorTenTimesWhileAudioRu
         ASSERT_TRUE (window.isOpen()) << "opening " << opening;
         EXPECT_EQ (window.pluginWindowBounds(), juce::Rectangle<int> (1120, 630)) << "opening " << opening;
         moveParametersFor (100 + 20 * opening);
+
+        // Closed with the editor's refreshes for these still queued.
+        moveSomeParameters();
     }
 
     const auto blocksBefore = audio.blocksProcessed();
