@@ -221,7 +221,7 @@ TEST_F (EditorWindow, PicturesShowTheSkinAndTheKnobsWhereTheHostMovedThem)
         }
     };
 
-    for (const auto& [width, height] : { std::pair { 1120, 630 }, std::pair { 1920, 1080 } })
+    for (const auto& [width, height] : { std::pair { 768, 432 }, std::pair { 1120, 630 }, std::pair { 1920, 1080 } })
     {
         const auto size = std::to_string (width) + "x" + std::to_string (height);
         EXPECT_EQ (window.requestSize (width, height), juce::Rectangle<int> (width, height));
