@@ -9,11 +9,12 @@
 
 namespace skintest
 {
-// A fresh folder under the system's temporary folder, removed with the object.
+// A fresh folder under the system's temporary folder, removed with the object. A random name,
+// because ctest runs tests in parallel processes that would otherwise race for the same one.
 struct TemporaryFolder
 {
     juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("pyrelith-skin-test", "", false);
+                          .getChildFile ("pyrelith-skin-test-" + juce::Uuid().toString());
 
     TemporaryFolder() { root.createDirectory(); }
     ~TemporaryFolder() { root.deleteRecursively(); }

@@ -641,17 +641,17 @@ Image SkinArtist::drawMeterGlow() const
         g.addTransform (designToImage (area, w, h));
 
         const Point<float> centre { style::meterRingX, style::meterRingY };
-        g.setColour (style::meterGreen.withAlpha (0.35f));
-        g.drawEllipse (circle (centre, style::meterRingRadius), 8.0f);
+        g.setColour (style::meterGreen.withAlpha (0.22f));
+        g.drawEllipse (circle (centre, style::meterRingRadius), 6.0f);
 
         for (int i = 0; i < style::meterDots; ++i)
         {
             const auto p = onCircle (centre, style::meterRingRadius, twoPi * (float) i / (float) style::meterDots);
-            g.setGradientFill (juce::ColourGradient (style::meterGreen.withAlpha (0.9f), p.x, p.y,
-                                                     style::meterGreen.withAlpha (0.0f), p.x + 13.0f, p.y, true));
-            g.fillEllipse (circle (p, 13.0f));
+            g.setGradientFill (juce::ColourGradient (style::meterGreen.withAlpha (0.85f), p.x, p.y,
+                                                     style::meterGreen.withAlpha (0.0f), p.x + 8.5f, p.y, true));
+            g.fillEllipse (circle (p, 8.5f));
             g.setColour (Colour (0xffd9ffe7));
-            g.fillEllipse (circle (p, 3.6f));
+            g.fillEllipse (circle (p, 3.8f));
         }
 
         // A soft rim of light around the centre column.

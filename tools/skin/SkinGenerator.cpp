@@ -197,7 +197,7 @@ void drawStandIns (juce::Graphics& g, const SkinArtist& artist)
     g.strokePath (spectrum, juce::PathStrokeType (1.6f));
 }
 
-Image renderWindow (const FilmstripStore& store, const SkinArtist& artist, int width, int height)
+Image renderWindow (const FilmstripStore& store, const SkinArtist& artist, int width, int height, float meterLevel = 0.5f)
 {
     Image image (Image::RGB, width, height, true, juce::SoftwareImageType());
     juce::Graphics g (image);
@@ -219,13 +219,29 @@ Image renderWindow (const FilmstripStore& store, const SkinArtist& artist, int w
         painter.frameIndex[skin::firstHighThumbFrame + i] = (int) (80 + i * 8);
     }
 
-    painter.meterLevel = 0.5f;
+    painter.meterLevel = meterLevel;
     painter.clipLedOn = true;
     painter.paint (g);
 
     g.addTransform (juce::AffineTransform::scale (sx, sy));
     drawStandIns (g, artist);
     return image;
+}
+
+// The centre column with the meter glow at 5 %, 50 % and 100 %, side by side.
+Image renderMeterLevels (const FilmstripStore& store, const SkinArtist& artist)
+{
+    const juce::Rectangle<int> area { 680, 150, 560, 340 };
+    Image sheet (Image::RGB, area.getWidth() * 3, area.getHeight(), true, juce::SoftwareImageType());
+    juce::Graphics g (sheet);
+
+    for (int i = 0; i < 3; ++i)
+    {
+        const float level = std::array<float, 3> { 0.05f, 0.5f, 1.0f }[(size_t) i];
+        g.drawImageAt (renderWindow (store, artist, 1920, 1080, level).getClippedImage (area), i * area.getWidth(), 0);
+    }
+
+    return sheet;
 }
 
 Image renderContactSheet (const FilmstripStore& store, const SkinArtist& artist, int knob)
@@ -306,6 +322,7 @@ int main (int argc, char** argv)
     writePng (fullSize.getClippedImage ({ 460, 500, 1000, 560 }).createCopy(), output.getChildFile ("preview-detail-bottom.png"));
     writePng (renderWindow (store, artist, 1120, 630), output.getChildFile ("preview-1120x630.png"));
     writePng (renderContactSheet (store, artist, 1), output.getChildFile ("knob-frames.png"));
+    writePng (renderMeterLevels (store, artist), output.getChildFile ("meter-levels.png"));
 
     const auto report = juce::String (fileCount) + " files, decoded " + juce::String (decodedBytes) + " bytes ("
                         + juce::String ((double) decodedBytes / 1.0e6, 2) + " MB), on disk " + juce::String (fileBytes)

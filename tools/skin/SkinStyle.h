@@ -51,7 +51,7 @@ constexpr float shadowPictureHeight = 630.0f;
 constexpr float knobShadowDensity = 0.18f;
 constexpr float sliderShadowDensity = 0.18f;
 constexpr float sliderDensityX = 0.5f;
-constexpr float meterGlowDensity = 0.25f;
+constexpr float meterGlowDensity = 1.0f / 3.0f;
 
 // Knob proportions, as fractions of the knob radius (half the smaller side of its rectangle).
 constexpr float knobRadiusInset = 1.0f;     // design units kept clear at the rectangle's edge
