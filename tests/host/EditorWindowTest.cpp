@@ -173,8 +173,10 @@ TEST_F (EditorWindow, HostMovesParametersAndReopensTheEditorTenTimesWhileAudioRu
         EXPECT_EQ (window.pluginWindowBounds(), juce::Rectangle<int> (1120, 630)) << "opening " << opening;
         moveParametersFor (100 + 20 * opening);
 
-        // Closed with the editor's refreshes for these still queued.
+        // Closed with the editor's refreshes for these moves still queued.
+        window.settleEmbedding();
         moveSomeParameters();
+        window.closeRightAway();
     }
 
     const auto blocksBefore = audio.blocksProcessed();

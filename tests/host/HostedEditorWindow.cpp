@@ -41,7 +41,24 @@ HostedEditorWindow::HostedEditorWindow (juce::AudioPluginInstance& instance, con
 
 HostedEditorWindow::~HostedEditorWindow()
 {
+    if (editor != nullptr)
+    {
+        settleEmbedding();
+        closeRightAway();
+    }
+}
+
+void HostedEditorWindow::settleEmbedding()
+{
+    PluginHost::pumpMessages (50);
+}
+
+void HostedEditorWindow::closeRightAway()
+{
     editor.reset();
+    embedded = false;
+
+    // Whatever the plug-in had queued for its editor runs now and must find it gone.
     PluginHost::pumpMessages (20);
 }
 

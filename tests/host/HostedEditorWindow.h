@@ -17,7 +17,19 @@ public:
     // Opens the editor and waits until the plug-in's window is embedded and shown; isOpen() is
     // false when that does not happen.
     HostedEditorWindow (juce::AudioPluginInstance& instance, const X11Windows& server);
+
+    // Closes as settleEmbedding() then closeRightAway() do.
     ~HostedEditorWindow();
+
+    // The host's JUCE (7.0.5) embeds the plug-in's window with an XEmbedComponent that, for every
+    // configure event of that window, posts work holding a plain pointer to itself; deleting the
+    // editor before that work runs is a use after free on the host's side (AddressSanitizer
+    // reports it). A DAW's idle time between a resize and the user closing the window lets it run;
+    // this does the same, so that the tests see the plug-in's behaviour, not that host fault.
+    void settleEmbedding();
+
+    // Deletes the editor at once, with whatever the plug-in queued for it still pending.
+    void closeRightAway();
 
     HostedEditorWindow (const HostedEditorWindow&) = delete;
     HostedEditorWindow& operator= (const HostedEditorWindow&) = delete;
