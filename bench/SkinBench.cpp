@@ -5,11 +5,15 @@
 //                        time goes: P = 0 shadow picture, 1 knob shadows, 2 band-slider shadows,
 //                        3 meter glow (at half level), 4 band-slider thumbs, 5 stage knobs,
 //                        6 global knobs, 7 clip LED
+//   Skin/Relayout/W      a resize to W followed by the first paint, which renders every part the
+//                        painter keeps at the new pixel size
 //   Skin/Background/W    the editor's own unscaled copy of its rescaled base picture at that size,
 //                        the cheapest whole-window draw there is: the reference for the paint
 //   Skin/Load            reading and decoding all 212 files, once per plug-in instance
 // The editor repaints everything every 33 ms, so the paint at the opening size (1120) is what an
-// open editor costs continuously.
+// open editor costs continuously. The paint loops start after one paint, which renders the parts the
+// painter keeps, so they measure the steady repaint; the counter cachedBytes is the memory those
+// parts take.
 
 #include "FilmstripPainter.h"
 
@@ -61,6 +65,19 @@ FilmstripStore skinPart (int part)
     return store;
 }
 
+void layOut (FilmstripPainter& painter, const juce::Image& canvas)
+{
+    painter.layout ((float) canvas.getWidth() / 1920.0f, (float) canvas.getHeight() / 1080.0f);
+}
+
+void setInputs (FilmstripPainter& painter, float meterLevel)
+{
+    for (size_t i = 0; i < painter.frameIndex.size(); ++i)
+        painter.frameIndex[i] = (int) ((i * 37 + 11) % 128);
+    painter.meterLevel = meterLevel;
+    painter.clipLedOn = true;
+}
+
 void paintLoop (benchmark::State& state, const FilmstripStore& store, float meterLevel)
 {
     auto canvas = window ((int) state.range (0));
@@ -68,14 +85,14 @@ void paintLoop (benchmark::State& state, const FilmstripStore& store, float mete
 
     FilmstripPainter painter;
     painter.store = &store;
-    painter.layout ((float) canvas.getWidth() / 1920.0f, (float) canvas.getHeight() / 1080.0f);
-    for (size_t i = 0; i < painter.frameIndex.size(); ++i)
-        painter.frameIndex[i] = (int) ((i * 37 + 11) % 128);
-    painter.meterLevel = meterLevel;
-    painter.clipLedOn = true;
+    layOut (painter, canvas);
+    setInputs (painter, meterLevel);
+    painter.paint (g);
 
     for (auto _ : state)
         painter.paint (g);
+
+    state.counters["cachedBytes"] = (double) painter.cachedBytes();
 }
 
 void paintSkin (benchmark::State& state)
@@ -86,6 +103,27 @@ void paintSkin (benchmark::State& state)
 void paintSkinPart (benchmark::State& state)
 {
     paintLoop (state, skinPart ((int) state.range (1)), 0.5f);
+}
+
+void relayout (benchmark::State& state)
+{
+    auto canvas = window ((int) state.range (0));
+    auto other = window (1000);
+    juce::Graphics g (canvas);
+
+    FilmstripPainter painter;
+    painter.store = &loadedSkin();
+    setInputs (painter, 0.5f);
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        layOut (painter, other);
+        painter.paint (g);
+        state.ResumeTiming();
+        layOut (painter, canvas);
+        painter.paint (g);
+    }
 }
 
 void blitBackground (benchmark::State& state)
@@ -114,5 +152,6 @@ BENCHMARK (paintSkin)->Name ("Skin/Paint")->Args ({ 1120, 0 })->Args ({ 1120, 1 
     ->Unit (benchmark::kMicrosecond);
 BENCHMARK (paintSkinPart)->Name ("Skin/PaintPart")->ArgsProduct ({ { 1120, 1920 }, { 0, 1, 2, 3, 4, 5, 6, 7 } })
     ->Unit (benchmark::kMicrosecond);
+BENCHMARK (relayout)->Name ("Skin/Relayout")->Arg (1120)->Arg (1920)->Unit (benchmark::kMillisecond);
 BENCHMARK (blitBackground)->Name ("Skin/Background")->Arg (1120)->Arg (1920)->Unit (benchmark::kMicrosecond);
 BENCHMARK (loadSkin)->Name ("Skin/Load")->Unit (benchmark::kMillisecond)->Iterations (3);

@@ -185,24 +185,29 @@ TEST (FilmstripPainter, MeterLedDrawsOnlyAboveTheThreshold)
             painter.paint (g);
         }
 
-        ASSERT_EQ (renderer.draws.size(), drawn ? 1u : 0u);
-        if (drawn)
+        // The glow may arrive as several unscaled strips, every one at the meter's opacity.
+        EXPECT_EQ (! renderer.draws.empty(), drawn);
+        for (const auto& draw : renderer.draws)
         {
-            EXPECT_TRUE (renderer.draws[0].image == store.ledGreen);
-            EXPECT_NEAR (renderer.draws[0].opacity, level, 1.0f / 255.0f);
-            // Stretched over the meter's rectangle (140, 102, 1640, 927) at half scale.
-            const auto& t = renderer.draws[0].transform;
-            EXPECT_FLOAT_EQ (t.mat00, 820.0f / 16.0f);
-            EXPECT_FLOAT_EQ (t.mat11, 463.5f / 9.0f);
-            EXPECT_FLOAT_EQ (t.mat02, 70.0f);
-            EXPECT_FLOAT_EQ (t.mat12, 51.0f);
+            EXPECT_TRUE (draw.transform.isOnlyTranslation());
+            EXPECT_NEAR (draw.opacity, level, 1.0f / 255.0f);
         }
+
+        // Stretched over the meter's rectangle (140, 102, 1640, 927) at half scale: (70, 51, 820, 463.5),
+        // inside it away from the edges, whose pixels the stretch blends with the outside.
+        const int alpha = drawn ? juce::roundToInt (level * 255.0f) : 0;
+        for (const auto& [x, y] : { std::pair { 71, 52 }, { 888, 52 }, { 500, 300 }, { 71, 512 }, { 888, 512 } })
+            EXPECT_NEAR (canvas.getPixelAt (x, y).getAlpha(), alpha, 1) << x << ", " << y;
+        EXPECT_NEAR (canvas.getPixelAt (500, 514).getAlpha(), alpha / 2, 3); // the half-covered last row
+        for (const auto& [x, y] : { std::pair { 69, 300 }, { 890, 300 }, { 500, 50 }, { 500, 515 } })
+            EXPECT_EQ (canvas.getPixelAt (x, y).getAlpha(), 0) << x << ", " << y;
     }
 }
 
 TEST (FilmstripPainter, PaintsEveryPartBackToFrontFromItsOwnFrame)
 {
-    // Every image distinct, every frame index distinct: each draw then tells what it drew and where.
+    // Every frame index distinct and every frame a solid colour of its own: each draw then tells by
+    // its colour what it drew and by its position where.
     FilmstripStore store;
     auto strip = [] { return colouredStrip (2, 2); };
     store.shadowBase = solidImage (4, 4, juce::Colours::black);
@@ -221,32 +226,29 @@ TEST (FilmstripPainter, PaintsEveryPartBackToFrontFromItsOwnFrame)
     for (size_t i = 0; i < painter.frameIndex.size(); ++i)
         painter.frameIndex[i] = (int) (i * 3 + 10) % 128;
 
-    struct Expected { const juce::Image* image; size_t rect; int frame; };
+    struct Expected { juce::Colour colour; size_t rect; float opacity; };
     std::vector<Expected> expected;
-    auto frameDraw = [&] (const FilmstripQuarters& q, size_t rect, size_t index)
-    {
-        const int frame = painter.frameIndex[index];
-        expected.push_back ({ &q[(size_t) frame / 32], rect, frame });
-    };
+    auto frameDraw = [&] (size_t rect, size_t index) { expected.push_back ({ frameColour (painter.frameIndex[index]), rect, 1.0f }); };
 
-    expected.push_back ({ &store.shadowBase, 54, -1 });
+    expected.push_back ({ juce::Colours::black, 54, 1.0f });
     for (size_t i = 0; i < 6; ++i)
     {
         for (size_t k = 3 * i; k < 3 * i + 3; ++k)
-            frameDraw (store.knobShadowStrips[k], 30 + k, k);
-        frameDraw (store.sliderShadowStrips[i], 48 + i, 22 + i);
-        frameDraw (store.sliderShadowStrips[i], 48 + i, 28 + i);
+            frameDraw (30 + k, k);
+        frameDraw (48 + i, 22 + i);
+        frameDraw (48 + i, 28 + i);
     }
-    expected.push_back ({ &store.ledGreen, 29, -1 });
+    expected.push_back ({ juce::Colours::green, 29, 0.5f });
     for (size_t i = 0; i < 6; ++i)
     {
-        frameDraw (store.sliderStrips[i], 22 + i, 22 + i);
-        frameDraw (store.sliderStrips[i], 22 + i, 28 + i);
+        frameDraw (22 + i, 22 + i);
+        frameDraw (22 + i, 28 + i);
     }
     for (size_t k = 0; k < 18; ++k)
-        frameDraw (store.knobStrips[k], k, k);
+        frameDraw (k, k);
     for (size_t j = 0; j < 4; ++j)
-        frameDraw (store.globalKnobStrips[j], 18 + j, 18 + j);
+        frameDraw (18 + j, 18 + j);
+    expected.push_back ({ juce::Colours::red, 28, 1.0f });
 
     auto canvas = transparentCanvas (1920, 1080);
     RecordingRenderer renderer (canvas);
@@ -255,24 +257,29 @@ TEST (FilmstripPainter, PaintsEveryPartBackToFrontFromItsOwnFrame)
         painter.paint (g);
     }
 
-    ASSERT_EQ (renderer.draws.size(), expected.size() + 1);
+    // Each draw is an unscaled copy of a picture rendered at the window's size. The shadow picture
+    // and the meter glow may come as several strips in a row: those count as one part, placed by
+    // their first strip.
+    struct Drawn { juce::Colour colour; juce::Point<float> at; float opacity; };
+    std::vector<Drawn> drawn;
+    for (const auto& draw : renderer.draws)
+    {
+        ASSERT_TRUE (draw.transform.isOnlyTranslation());
+        const auto colour = draw.image.getPixelAt (draw.image.getWidth() / 2, draw.image.getHeight() / 2);
+        const bool layer = colour == juce::Colours::black || colour == juce::Colours::green;
+        if (! (layer && ! drawn.empty() && drawn.back().colour == colour))
+            drawn.push_back ({ colour, { draw.transform.getTranslationX(), draw.transform.getTranslationY() }, draw.opacity });
+    }
+
+    ASSERT_EQ (drawn.size(), expected.size());
     for (size_t n = 0; n < expected.size(); ++n)
     {
         SCOPED_TRACE (n);
-        const auto& draw = renderer.draws[n];
         const auto& want = expected[n];
-        const auto& rect = painter.rects[want.rect];
-        EXPECT_TRUE (draw.image == *want.image);
-
-        // The drawn frame's left edge (or the whole image's) lands on the rectangle's corner.
-        const float column = want.frame < 0 ? 0.0f : (float) (want.frame % 32);
-        const float frameWidth = want.frame < 0 ? 0.0f : (float) want.image->getWidth() / 32.0f;
-        EXPECT_NEAR (draw.transform.mat02 + draw.transform.mat00 * column * frameWidth, rect.getX(), 1.0e-3);
-        EXPECT_NEAR (draw.transform.mat12, rect.getY(), 1.0e-3);
+        EXPECT_EQ (drawn[n].colour, want.colour);
+        EXPECT_EQ (drawn[n].at, painter.rects[want.rect].getPosition());
+        EXPECT_NEAR (drawn[n].opacity, want.opacity, 1.0f / 255.0f);
     }
-
-    // Last, the lit or dark half of the clip LED: a view that shares the LED's pixels.
-    EXPECT_EQ (renderer.draws.back().image.getWidth(), 2);
 }
 
 TEST (FilmstripPainter, NothingWithoutAStore)
