@@ -3,6 +3,7 @@
 #include "ParameterIds.h"
 #include "ParameterLayout.h"
 #include "PeakMeter.h"
+#include "QZPyrelithAudioProcessorEditor.h"
 #include "StateBlob.h"
 
 namespace
@@ -80,9 +81,19 @@ void QZPyrelithAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     analyser.pushBlock (buffer);
 }
 
+const FilmstripStore& QZPyrelithAudioProcessor::getFilmstrips()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (! filmstrips.loaded)
+        filmstrips.load (findResourcesFolder());
+
+    return filmstrips;
+}
+
 juce::AudioProcessorEditor* QZPyrelithAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new QZPyrelithAudioProcessorEditor (*this, parameters);
 }
 
 // The MIDI learn manager's tree lock is held around the copy and the replacement so that a

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DistortionEngine.h"
+#include "FilmstripStore.h"
 #include "LatencyReporter.h"
 #include "MidiLearnManager.h"
 #include "ParameterRoutes.h"
@@ -47,6 +48,10 @@ public:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void updateDspFromParameters();
 
+    // The skin images, read from disk at the first call and shared by every later editor of this
+    // instance. Message thread only.
+    const FilmstripStore& getFilmstrips();
+
     juce::AudioProcessorValueTreeState parameters;
     DistortionEngine engine;
     SpectrumAnalyser analyser;
@@ -54,6 +59,7 @@ public:
     std::atomic<double> sampleRate { 44100.0 };
     std::atomic<float> peakLevel { 0.0f };
     std::atomic<bool> clipped { false };
+    FilmstripStore filmstrips;
     MidiLearnManager midiLearn { parameters };
 
 private:

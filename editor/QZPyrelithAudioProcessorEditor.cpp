@@ -1,0 +1,607 @@
+#include "QZPyrelithAudioProcessorEditor.h"
+
+#include "CurvePreview.h"
+#include "ParameterIds.h"
+
+#include <cmath>
+#include <utility>
+
+namespace
+{
+constexpr double minimumFrequency = 20.0;
+constexpr double maximumFrequency = 20000.0;
+constexpr double minimumBandRatio = 3.0;  // a stage's band is never narrower than a factor of 3
+
+// Design rectangles of each stage's display; the band sliders are in bandSliderDesignBounds().
+const std::array<juce::Rectangle<float>, numStages> stageDisplayDesignBounds {
+    juce::Rectangle<float> { 253, 83, 349, 102 }, juce::Rectangle<float> { 235, 432, 311, 100 },
+    juce::Rectangle<float> { 261, 744, 346, 97 }, juce::Rectangle<float> { 1318, 83, 349, 101 },
+    juce::Rectangle<float> { 1374, 431, 312, 101 }, juce::Rectangle<float> { 1313, 744, 346, 96 }
+};
+
+const juce::Rectangle<float> taskbarDesignBounds { 796, 179, 328, 29 };
+const juce::Rectangle<float> spectrumDesignBounds { 735, 470, 450, 48 };
+
+constexpr std::array<juce::uint32, numStages> stageColours { 0xff3aa0ff, 0xffff4a4a, 0xff35d07f,
+                                                             0xffffb43a, 0xffb06aff, 0xffff8a3a };
+
+// The filmstrips hold 128 frames from the control's minimum to its maximum.
+int frameForValue (juce::Slider& slider, double value) noexcept
+{
+    return juce::jlimit (0, 127, (int) (slider.valueToProportionOfLength (value) * 128.0));
+}
+
+float rawValue (const juce::AudioProcessorValueTreeState& state, const juce::String& paramID) noexcept
+{
+    if (const auto* value = state.getRawParameterValue (paramID))
+        return value->load();
+
+    return 0.0f;
+}
+
+double clampFrequency (double value) noexcept
+{
+    return juce::jlimit (minimumFrequency, maximumFrequency, value);
+}
+} // namespace
+
+QZPyrelithAudioProcessorEditor::QZPyrelithAudioProcessorEditor (QZPyrelithAudioProcessor& processorToEdit,
+                                                                juce::AudioProcessorValueTreeState& parameterState)
+    : juce::AudioProcessorEditor (processorToEdit),
+      parameters (parameterState),
+      processor (processorToEdit),
+      taskbar (processorToEdit, parameterState)
+{
+    for (size_t i = 0; i < moduleColours.size(); ++i)
+        moduleColours[i] = juce::Colour (stageColours[i]);
+
+    controlLayout = makeControlLayout();
+    painter.store = &processor.getFilmstrips();
+
+    buildMainView();
+
+    setResizable (true, true);
+    setResizeLimits (minimumWidth, minimumHeight, designWidth, designHeight);
+
+    if (auto* sizeLimits = getConstrainer())
+        sizeLimits->setFixedAspectRatio (16.0 / 9.0);
+
+    setSize (openingWidth, openingHeight);
+    startTimer (timerIntervalMs);
+}
+
+QZPyrelithAudioProcessorEditor::~QZPyrelithAudioProcessorEditor()
+{
+    stopTimer();
+    processor.midiLearn.onStateChanged = nullptr;
+
+    for (int i = 0; i < numStages; ++i)
+    {
+        for (const auto& id : { loParamID (i), hiParamID (i), varParamID (i), mixParamID (i) })
+            parameters.removeParameterListener (id, this);
+
+        bandSliders[(size_t) i].setLookAndFeel (nullptr);
+        typeSelectors[(size_t) i].setLookAndFeel (nullptr);
+    }
+
+    for (auto& knob : knobs)
+        knob.setLookAndFeel (nullptr);
+}
+
+//==============================================================================
+juce::Rectangle<int> QZPyrelithAudioProcessorEditor::scaleDesignBounds (float x, float y, float width,
+                                                                        float height) const noexcept
+{
+    const auto sx = (float) getWidth() / (float) designWidth;
+    const auto sy = (float) getHeight() / (float) designHeight;
+    return { juce::roundToInt (sx * x), juce::roundToInt (sy * y),
+             juce::roundToInt (sx * width), juce::roundToInt (sy * height) };
+}
+
+juce::Rectangle<int> QZPyrelithAudioProcessorEditor::scaleDesignBounds (juce::Rectangle<float> designBounds) const noexcept
+{
+    return scaleDesignBounds (designBounds.getX(), designBounds.getY(), designBounds.getWidth(),
+                              designBounds.getHeight());
+}
+
+void QZPyrelithAudioProcessorEditor::resized()
+{
+    const auto width = getWidth();
+    const auto height = getHeight();
+    const auto sx = (float) width / (float) designWidth;
+    const auto sy = (float) height / (float) designHeight;
+
+    const auto& store = processor.getFilmstrips();
+
+    if (store.base.isValid() && width > 0)
+        scaledBackground = store.base.rescaled (width, height, juce::Graphics::highResamplingQuality);
+
+    painter.layout (sx, sy);
+
+    taskbar.setBounds (scaleDesignBounds (taskbarDesignBounds));
+    taskbar.setScale (sx);
+    menuComboLookAndFeel.scale = juce::jmax (sx, 0.1f);
+
+    if (learnOverlay != nullptr)
+        learnOverlay->setBounds (0, 0, width, height);
+
+    const juce::Font labelFont (juce::jmax (12.5f * sy, 7.0f));
+    const auto bandMargin = juce::roundToInt (8.0f * sy);
+
+    for (size_t k = 0; k < knobs.size(); ++k)
+    {
+        knobs[k].setBounds (scaleDesignBounds (controlLayout[k].controlBounds));
+        valueLabels[k].setFont (labelFont);
+        valueLabels[k].setBounds (scaleDesignBounds (controlLayout[k].labelBounds));
+    }
+
+    for (int i = 0; i < numStages; ++i)
+        layoutStage (i, labelFont, bandMargin);
+
+    if (magnitudeDisplay != nullptr)
+        magnitudeDisplay->setBounds (scaleDesignBounds (spectrumDesignBounds));
+}
+
+void QZPyrelithAudioProcessorEditor::layoutStage (int stageIndex, const juce::Font& labelFont, int bandMargin)
+{
+    const auto i = (size_t) stageIndex;
+    const auto s = stageDisplayDesignBounds[i];
+
+    moduleScreens[i].setBounds (scaleDesignBounds (s));
+    bandSliders[i].setBounds (scaleDesignBounds (bandSliderDesignBounds()[i]).expanded (0, bandMargin));
+    typeSelectors[i].setBounds (scaleDesignBounds (s.getX() + 0.36f * s.getWidth(), s.getY() + 0.07f * s.getHeight(),
+                                                   0.58f * s.getWidth(), 0.21f * s.getHeight()));
+
+    // 12 units in from the display's sides, their bottoms 3 units above its bottom edge.
+    auto& [lowLabel, highLabel] = bandLabels[i];
+    lowLabel.setFont (labelFont);
+    highLabel.setFont (labelFont);
+    lowLabel.setBounds (scaleDesignBounds (s.getX() + 12.0f, s.getBottom() - 20.0f, 120.0f, 17.0f));
+    highLabel.setBounds (scaleDesignBounds (s.getRight() - 132.0f, s.getBottom() - 20.0f, 120.0f, 17.0f));
+}
+
+void QZPyrelithAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colours::black);
+
+    if (scaledBackground.isValid())
+        g.drawImageAt (scaledBackground, 0, 0);
+
+    painter.clipLedOn = clipHoldTicks > 0;
+    painter.meterLevel = juce::jlimit (0.0f, 1.0f, meterLevel);
+    painter.paint (g);
+}
+
+//==============================================================================
+void QZPyrelithAudioProcessorEditor::timerCallback()
+{
+    if (magnitudeDisplay != nullptr)
+    {
+        processor.analyser.updateSpectrum();
+        magnitudeDisplay->repaint();
+    }
+
+    updateMeter();
+    updateClipLed();
+    catchUpHiddenChanges();
+    updateFrameIndices();
+    updateValueLabels();
+    repaint();
+}
+
+// The meter closes 35 % of the distance to the shaped peak per tick; the power 0.6 lifts quiet
+// levels so that the glow is visible well before full scale.
+void QZPyrelithAudioProcessorEditor::updateMeter() noexcept
+{
+    const auto peak = processor.peakLevel.load();
+    const auto limited = peak < 0.0f ? 0.0f : juce::jmin (peak, 1.0f);
+    const auto shaped = std::pow (limited, 0.6f);
+    meterLevel = meterLevel + (shaped - meterLevel) * 0.35f;
+}
+
+// The processor sets and clears the flag every block; holding it keeps a single clipped block
+// visible for about 0.4 s.
+void QZPyrelithAudioProcessorEditor::updateClipLed() noexcept
+{
+    if (processor.clipped.load())
+        clipHoldTicks = clipHoldTickCount;
+    else if (clipHoldTicks > 0)
+        --clipHoldTicks;
+}
+
+//==============================================================================
+void QZPyrelithAudioProcessorEditor::buildMainView()
+{
+    addAndMakeVisible (taskbar);
+    taskbar.onMidiLearn = [this] { startMidiLearn(); };
+    taskbar.onClearMidiMappings = [this] { processor.midiLearn.clearAllMappings(); };
+
+    for (int k = 0; k < numLayoutKnobs; ++k)
+        buildKnob (k);
+
+    for (int i = 0; i < numStages; ++i)
+        buildStage (i);
+
+    magnitudeDisplay = std::make_unique<pyrelith::ui::MagnitudeDisplay> (processor.analyser, processor.sampleRate.load());
+    magnitudeDisplay->colour = juce::Colour (0xff2a2a2e);
+    addAndMakeVisible (*magnitudeDisplay);
+
+    mainViewBuilt = true;
+
+    resized();
+    updateFrameIndices();
+
+    for (int i = 0; i < numStages; ++i)
+        computeCurvePreview (i);
+}
+
+void QZPyrelithAudioProcessorEditor::buildKnob (int knobIndex)
+{
+    const auto k = (size_t) knobIndex;
+    auto& knob = knobs[k];
+    const auto& paramID = controlLayout[k].paramID;
+
+    knob.setLookAndFeel (&overlayLookAndFeel);
+    knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    knob.setRotaryParameters (juce::MathConstants<float>::pi * 1.25f, juce::MathConstants<float>::pi * 2.75f, true);
+    knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    knob.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    knob.addListener (this);
+    addAndMakeVisible (knob);
+
+    knobAttachments[k] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameters, paramID, knob);
+
+    valueLabels[k].attachToParameter (parameters.getParameter (paramID));
+    addAndMakeVisible (valueLabels[k]);
+}
+
+void QZPyrelithAudioProcessorEditor::buildStage (int stageIndex)
+{
+    const auto i = (size_t) stageIndex;
+    const auto colour = moduleColours[i];
+
+    auto& screen = moduleScreens[i];
+    screen.title = distortionTypeNames[i];
+    screen.accent = colour;
+    screen.repaint();
+    addAndMakeVisible (screen);
+
+    auto& selector = typeSelectors[i];
+    selector.clear (juce::dontSendNotification);
+
+    for (int variant = 0; variant < getNumVariants (stageIndex); ++variant)
+        selector.addItem (getVariantName (stageIndex, variant), variant + 1);
+
+    selector.setColour (juce::ComboBox::backgroundColourId, juce::Colour (0x8c000000));
+    selector.setColour (juce::ComboBox::textColourId, colour.brighter (0.2f));
+    selector.setColour (juce::ComboBox::arrowColourId, colour.withAlpha ((juce::uint8) 0xcc));
+    selector.setColour (juce::ComboBox::outlineColourId, colour.withAlpha ((juce::uint8) 0x59));
+    selector.setJustificationType (juce::Justification::centredLeft);
+    selector.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    selector.setLookAndFeel (&menuComboLookAndFeel);
+    selector.onChange = [this, stageIndex] { computeCurvePreview (stageIndex); };
+    addAndMakeVisible (selector);
+    typeAttachments[i] = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (
+        parameters, varParamID (stageIndex), selector);
+
+    auto& band = bandSliders[i];
+    band.setSliderStyle (juce::Slider::TwoValueHorizontal);
+    band.setRange (minimumFrequency, maximumFrequency, 1.0);
+    band.setSkewFactorFromMidPoint (632.0);
+    band.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    band.setLookAndFeel (&overlayLookAndFeel);
+    band.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    band.addListener (this);
+    addAndMakeVisible (band);
+    updateBandSlider (stageIndex);
+
+    auto& [lowLabel, highLabel] = bandLabels[i];
+    lowLabel.attachToParameter (parameters.getParameter (loParamID (stageIndex)));
+    highLabel.attachToParameter (parameters.getParameter (hiParamID (stageIndex)));
+    lowLabel.setJustificationType (juce::Justification::centredLeft);
+    highLabel.setJustificationType (juce::Justification::centredRight);
+    lowLabel.setColour (juce::Label::textColourId, colour.brighter (0.35f));
+    highLabel.setColour (juce::Label::textColourId, colour.brighter (0.35f));
+    lowLabel.constrainValue = [this, stageIndex] (float v) { return constrainTypedLowEdge (stageIndex, v); };
+    highLabel.constrainValue = [this, stageIndex] (float v) { return constrainTypedHighEdge (stageIndex, v); };
+    addAndMakeVisible (lowLabel);
+    addAndMakeVisible (highLabel);
+
+    for (const auto& id : { loParamID (stageIndex), hiParamID (stageIndex), varParamID (stageIndex), mixParamID (stageIndex) })
+        parameters.addParameterListener (id, this);
+}
+
+//==============================================================================
+// A typed low edge is kept at least a factor of 3 below the stage's high edge.
+float QZPyrelithAudioProcessorEditor::constrainTypedLowEdge (int stageIndex, float value) const noexcept
+{
+    if (value < 20.0f)
+        return 20.0f;
+
+    return juce::jmin (value, rawValue (parameters, hiParamID (stageIndex)) / 3.0f);
+}
+
+// A typed high edge is kept at least a factor of 3 above the stage's low edge.
+float QZPyrelithAudioProcessorEditor::constrainTypedHighEdge (int stageIndex, float value) const noexcept
+{
+    const auto lowest = 3.0f * rawValue (parameters, loParamID (stageIndex));
+
+    if (lowest > value)
+        return lowest;
+
+    return juce::jmin (value, 20000.0f);
+}
+
+int QZPyrelithAudioProcessorEditor::bandSliderIndex (const juce::Slider* slider) const noexcept
+{
+    for (size_t i = 0; i < bandSliders.size(); ++i)
+        if (slider == &bandSliders[i])
+            return (int) i;
+
+    return -1;
+}
+
+void QZPyrelithAudioProcessorEditor::sliderValueChanged (juce::Slider* slider)
+{
+    if (! mainViewBuilt)
+        return;
+
+    if (const auto stage = bandSliderIndex (slider); stage >= 0)
+    {
+        constrainBandSlider (stage);
+        writeBandParameters (stage);
+    }
+
+    updateFrameIndices();
+    repaint();
+}
+
+// Holds the dragged thumb back where the band would become narrower than a factor of 3; the
+// other thumb keeps the value it showed last.
+void QZPyrelithAudioProcessorEditor::constrainBandSlider (int stageIndex)
+{
+    const auto i = (size_t) stageIndex;
+    auto& band = bandSliders[i];
+    const auto low = band.getMinValue();
+    const auto high = band.getMaxValue();
+
+    bool minimumMoved = false;
+
+    switch (band.getThumbBeingDragged())
+    {
+        case 1:  minimumMoved = true; break;
+        case 2:  minimumMoved = false; break;
+        default: minimumMoved = std::abs (low - bandLowValues[i]) >= std::abs (high - bandHighValues[i]); break;
+    }
+
+    bandSliderUpdating[i] = true;
+
+    double newLow = 0.0;
+    double newHigh = 0.0;
+
+    if (minimumMoved)
+    {
+        newHigh = clampFrequency (bandHighValues[i]);
+        newLow = juce::jmin (low, clampFrequency (newHigh / minimumBandRatio));
+    }
+    else
+    {
+        newLow = clampFrequency (bandLowValues[i]);
+        newHigh = juce::jmax (high, clampFrequency (newLow * minimumBandRatio));
+    }
+
+    band.setMinAndMaxValues (newLow, newHigh, juce::dontSendNotification);
+
+    bandSliderUpdating[i] = false;
+    bandLowValues[i] = band.getMinValue();
+    bandHighValues[i] = band.getMaxValue();
+}
+
+// Band-slider moves are written without a change gesture, like the other programmatic writes.
+void QZPyrelithAudioProcessorEditor::writeBandParameters (int stageIndex)
+{
+    const auto i = (size_t) stageIndex;
+
+    if (bandSliderUpdating[i])
+        return;
+
+    const auto low = (float) bandSliders[i].getMinValue();
+    const auto high = (float) bandSliders[i].getMaxValue();
+
+    if (auto* lo = parameters.getParameter (loParamID (stageIndex)))
+        lo->setValueNotifyingHost (lo->convertTo0to1 (low));
+
+    if (auto* hi = parameters.getParameter (hiParamID (stageIndex)))
+        hi->setValueNotifyingHost (hi->convertTo0to1 (high));
+}
+
+// Shows the stage's band with the factor-of-3 rule applied; the parameters themselves keep what
+// the host gave them until the slider is next moved.
+void QZPyrelithAudioProcessorEditor::updateBandSlider (int stageIndex)
+{
+    const auto i = (size_t) stageIndex;
+    const auto hiValue = (double) rawValue (parameters, hiParamID (stageIndex));
+    const auto loValue = (double) rawValue (parameters, loParamID (stageIndex));
+
+    auto low = juce::jmin (loValue, hiValue);
+    auto high = juce::jmax (loValue, hiValue);
+
+    if (minimumBandRatio * low > high)
+    {
+        high = juce::jmin (minimumBandRatio * low, maximumFrequency);
+
+        if (minimumBandRatio * low > high)
+            low = high / minimumBandRatio;
+    }
+
+    auto& band = bandSliders[i];
+    bandSliderUpdating[i] = true;
+    band.setMinAndMaxValues (low, high, juce::dontSendNotification);
+    bandSliderUpdating[i] = false;
+
+    bandLowValues[i] = band.getMinValue();
+    bandHighValues[i] = band.getMaxValue();
+}
+
+//==============================================================================
+void QZPyrelithAudioProcessorEditor::parameterChanged (const juce::String& parameterID, float)
+{
+    juce::MessageManager::callAsync ([editor = selfReference, parameterID]
+    {
+        if (auto* e = editor.getComponent())
+            e->handleParameterChange (parameterID);
+    });
+}
+
+void QZPyrelithAudioProcessorEditor::handleParameterChange (const juce::String& parameterID)
+{
+    const auto showing = isShowing();
+
+    for (int i = 0; i < numStages; ++i)
+    {
+        const auto stage = (size_t) i;
+
+        if (parameterID == loParamID (i) || parameterID == hiParamID (i))
+        {
+            if (! showing)
+            {
+                bandChangedWhileHidden[stage] = true;
+                return;
+            }
+
+            updateBandSlider (i);
+            updateFrameIndices();
+            repaint();
+            return;
+        }
+
+        if (parameterID == varParamID (i) || parameterID == mixParamID (i))
+        {
+            if (showing)
+                computeCurvePreview (i);
+            else
+                curveChangedWhileHidden[stage] = true;
+
+            return;
+        }
+    }
+}
+
+// A hidden editor leaves its band sliders and previews alone; the first tick after it shows
+// again brings the stages that changed meanwhile up to date.
+void QZPyrelithAudioProcessorEditor::catchUpHiddenChanges()
+{
+    if (! isShowing())
+        return;
+
+    for (int i = 0; i < numStages; ++i)
+    {
+        const auto stage = (size_t) i;
+
+        if (std::exchange (bandChangedWhileHidden[stage], false))
+            updateBandSlider (i);
+
+        if (std::exchange (curveChangedWhileHidden[stage], false))
+            computeCurvePreview (i);
+    }
+}
+
+void QZPyrelithAudioProcessorEditor::updateFrameIndices()
+{
+    if (! mainViewBuilt)
+        return;
+
+    for (size_t k = 0; k < knobs.size(); ++k)
+    {
+        const auto& entry = controlLayout[k];
+        const auto index = entry.moduleIndex >= 0 ? entry.moduleIndex * 3 + entry.slot : 18 + entry.slot;
+        painter.frameIndex[(size_t) index] = frameForValue (knobs[k], knobs[k].getValue());
+    }
+
+    for (size_t i = 0; i < bandSliders.size(); ++i)
+    {
+        painter.frameIndex[22 + i] = frameForValue (bandSliders[i], bandSliders[i].getMinValue());
+        painter.frameIndex[28 + i] = frameForValue (bandSliders[i], bandSliders[i].getMaxValue());
+    }
+}
+
+void QZPyrelithAudioProcessorEditor::updateValueLabels()
+{
+    for (auto& label : valueLabels)
+        label.updateText();
+
+    for (auto& [lowLabel, highLabel] : bandLabels)
+    {
+        lowLabel.updateText();
+        highLabel.updateText();
+    }
+}
+
+juce::String QZPyrelithAudioProcessorEditor::findParameterAt (juce::Point<int> position) const
+{
+    // Half-open bounds: a point on the right or bottom edge belongs to the neighbour.
+    for (size_t k = 0; k < knobs.size(); ++k)
+        if (knobs[k].isVisible() && knobs[k].getBounds().contains (position))
+            return controlLayout[k].paramID;
+
+    for (int i = 0; i < numStages; ++i)
+    {
+        const auto& band = bandSliders[(size_t) i];
+        const auto bounds = band.getBounds();
+
+        if (band.isVisible() && bounds.contains (position))
+            return position.x < bounds.getX() + bounds.getWidth() / 2 ? loParamID (i) : hiParamID (i);
+    }
+
+    return {};
+}
+
+//==============================================================================
+void QZPyrelithAudioProcessorEditor::computeCurvePreview (int stageIndex)
+{
+    if (stageIndex >= 0 && stageIndex < numStages)
+        pyrelith::ui::updateCurvePreview (moduleScreens[(size_t) stageIndex], stageIndex, parameters);
+}
+
+//==============================================================================
+void QZPyrelithAudioProcessorEditor::startMidiLearn()
+{
+    auto& manager = processor.midiLearn;
+    manager.startLearning();
+
+    learnOverlay = std::make_unique<MidiLearnOverlay> (
+        manager,
+        [this] (juce::Point<int> position) { return findParameterAt (position); },
+        [this] (const juce::String& paramID) -> juce::String
+        {
+            if (auto* parameter = parameters.getParameter (paramID))
+                return parameter->getName (256);
+
+            return {};
+        });
+
+    addAndMakeVisible (*learnOverlay);
+    learnOverlay->setBounds (getLocalBounds());
+    learnOverlay->toFront (true);
+
+    manager.onStateChanged = [editor = selfReference]
+    {
+        juce::MessageManager::callAsync ([editor]
+        {
+            if (auto* e = editor.getComponent())
+                e->updateLearnOverlay();
+        });
+    };
+}
+
+// Runs from the posted update, so the overlay is never deleted inside its own button's click.
+void QZPyrelithAudioProcessorEditor::updateLearnOverlay()
+{
+    if (learnOverlay == nullptr)
+        return;
+
+    if (processor.midiLearn.getState() != MidiLearnManager::idle)
+        learnOverlay->updateButtons();
+    else
+        learnOverlay.reset();
+}

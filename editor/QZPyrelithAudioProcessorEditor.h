@@ -1,0 +1,126 @@
+#pragma once
+
+#include "ControlLayoutEntry.h"
+#include "FilmstripPainter.h"
+#include "MagnitudeDisplay.h"
+#include "MenuComboLookAndFeel.h"
+#include "MidiLearnOverlay.h"
+#include "ModuleScreen.h"
+#include "OverlayLookAndFeel.h"
+#include "ParamValueLabel.h"
+#include "ParameterIds.h"
+#include "QZPyrelithAudioProcessor.h"
+#include "TaskbarComponent.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <memory>
+#include <utility>
+
+// The plug-in's own window: a bitmap skin in a 1920 x 1080 design space scaled to any 16:9 size,
+// invisible controls over the skin's filmstrips, six stage displays, the spectrum, the preset bar
+// and, while MIDI learn runs, its overlay.
+//
+// Threads: everything runs on the message thread except parameterChanged, which the parameter
+// state calls on whatever thread changed one of the 24 band, variant and mix parameters; it only
+// posts the change to the message thread, through a reference that reads as null once the editor
+// is gone.
+class QZPyrelithAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                       public juce::Timer,
+                                       public juce::AudioProcessorValueTreeState::Listener,
+                                       public juce::Slider::Listener
+{
+public:
+    static constexpr int designWidth = 1920;
+    static constexpr int designHeight = 1080;
+    static constexpr int openingWidth = 1120;
+    static constexpr int openingHeight = 630;
+    static constexpr int minimumWidth = 768;
+    static constexpr int minimumHeight = 432;
+    static constexpr int timerIntervalMs = 33;
+    static constexpr int clipHoldTickCount = 12;
+
+    QZPyrelithAudioProcessorEditor (QZPyrelithAudioProcessor& processorToEdit,
+                                    juce::AudioProcessorValueTreeState& parameterState);
+    ~QZPyrelithAudioProcessorEditor() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void timerCallback() override;
+
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void sliderValueChanged (juce::Slider* slider) override;
+
+    // A design-space rectangle in editor pixels: each product in single precision, rounded to the
+    // nearest integer with ties to even.
+    juce::Rectangle<int> scaleDesignBounds (float x, float y, float width, float height) const noexcept;
+    juce::Rectangle<int> scaleDesignBounds (juce::Rectangle<float> designBounds) const noexcept;
+
+    // The parameter of the knob, or of the band-slider half, under a point in editor coordinates.
+    juce::String findParameterAt (juce::Point<int> position) const;
+
+    void startMidiLearn();
+    void computeCurvePreview (int stageIndex);
+
+private:
+    friend struct EditorTestAccess;
+
+    void buildMainView();
+    void buildKnob (int knobIndex);
+    void buildStage (int stageIndex);
+    void layoutStage (int stageIndex, const juce::Font& labelFont, int bandMargin);
+
+    void handleParameterChange (const juce::String& parameterID);
+    void constrainBandSlider (int stageIndex);
+    void writeBandParameters (int stageIndex);
+    void updateBandSlider (int stageIndex);
+    void updateFrameIndices();
+    void updateValueLabels();
+    void updateMeter() noexcept;
+    void updateClipLed() noexcept;
+    void updateLearnOverlay();
+    void catchUpHiddenChanges();
+
+    float constrainTypedLowEdge (int stageIndex, float value) const noexcept;
+    float constrainTypedHighEdge (int stageIndex, float value) const noexcept;
+    int bandSliderIndex (const juce::Slider* slider) const noexcept;
+
+    juce::AudioProcessorValueTreeState& parameters;
+    QZPyrelithAudioProcessor& processor;
+    bool mainViewBuilt = false;
+    std::unique_ptr<MidiLearnOverlay> learnOverlay;
+    FilmstripPainter painter;
+    juce::Image scaledBackground;
+    TaskbarComponent taskbar;
+    ControlLayout controlLayout;
+    std::array<juce::Slider, numLayoutKnobs> knobs;
+    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, numLayoutKnobs> knobAttachments;
+    std::array<pyrelith::ui::ParamValueLabel, numLayoutKnobs> valueLabels;
+    std::array<juce::Slider, numStages> bandSliders;
+    std::array<pyrelith::ui::ModuleScreen, numStages> moduleScreens;
+    std::array<juce::ComboBox, numStages> typeSelectors;
+    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment>, numStages> typeAttachments;
+    std::array<std::pair<pyrelith::ui::ParamValueLabel, pyrelith::ui::ParamValueLabel>, numStages> bandLabels;
+    std::array<bool, numStages> bandSliderUpdating {};
+    std::array<double, numStages> bandLowValues {};
+    std::array<double, numStages> bandHighValues {};
+    std::unique_ptr<pyrelith::ui::MagnitudeDisplay> magnitudeDisplay;
+    pyrelith::ui::OverlayLookAndFeel overlayLookAndFeel;
+    pyrelith::ui::MenuComboLookAndFeel menuComboLookAndFeel;
+    std::array<juce::Colour, numStages> moduleColours;
+    float meterLevel = 0.0f;
+    int clipHoldTicks = 0;
+
+    // Stages whose band or curve parameters changed while the editor was hidden. A band slider
+    // left showing an old band would write that stale edge back when the user next drags it.
+    std::array<bool, numStages> bandChangedWhileHidden {};
+    std::array<bool, numStages> curveChangedWhileHidden {};
+
+    // Made on the message thread while the editor is built, so that the parameter listener only
+    // ever copies an existing weak reference, whichever thread calls it.
+    const juce::Component::SafePointer<QZPyrelithAudioProcessorEditor> selfReference { this };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QZPyrelithAudioProcessorEditor)
+};

@@ -1,0 +1,213 @@
+#include "EditorTestSupport.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace editortest;
+using pyrelith::test::controllerBuffer;
+
+namespace
+{
+struct MidiLearnOverlayTest : EditorFixture
+{
+    MidiLearnManager& manager = processor.midiLearn;
+
+    void SetUp() override
+    {
+        openEditor();
+        editor->setSize (1920, 1080);
+    }
+
+    MidiLearnOverlay* overlay() const { return Access::learnOverlay (*editor); }
+
+    // An item of the preset bar's plug-in menu, as the menu's posted result delivers it.
+    void chooseFromMenu (int item) { Access::taskbar (*editor).handleMenuResult (item); }
+
+    // "MIDI Learn..." from the preset bar's menu, then a controller touched on the hardware.
+    void startAndTouchController (int channel, int number)
+    {
+        chooseFromMenu (TaskbarComponent::midiLearnItem);
+        manager.processMidi (controllerBuffer ({ { channel, number, 64 } }));
+        ASSERT_TRUE (pumpUntil ([&] { return overlay() != nullptr && manager.getState() == MidiLearnManager::waitingForParameter
+                                             && OverlayTestAccess::cancelButton (*overlay()).isVisible(); }));
+        ASSERT_EQ (overlay()->messageText(), "Now touch a control in the plugin");
+    }
+
+    void press (juce::TextButton& button)
+    {
+        button.triggerClick();
+        ASSERT_TRUE (pumpUntil ([&] { return overlay() == nullptr; }));
+        EXPECT_EQ (manager.getState(), MidiLearnManager::idle);
+    }
+
+    juce::Point<int> centreOf (const juce::Component& c) const { return c.getBounds().getCentre(); }
+
+    bool isMapped (int channel, int number, const juce::String& id) const
+    {
+        for (const auto& m : manager.getMappings())
+            if (m.channel == channel && m.cc == number && m.paramID == id)
+                return true;
+
+        return false;
+    }
+};
+} // namespace
+
+TEST_F (MidiLearnOverlayTest, MapsTheControllerToTheClickedKnobAndEndsWithOk)
+{
+    chooseFromMenu (TaskbarComponent::midiLearnItem);
+    ASSERT_NE (overlay(), nullptr);
+    EXPECT_EQ (overlay()->getBounds(), editor->getLocalBounds());
+    EXPECT_EQ (overlay()->messageText(), "Touch a MIDI control to begin");
+    EXPECT_TRUE (OverlayTestAccess::cancelButton (*overlay()).isVisible());
+    EXPECT_FALSE (OverlayTestAccess::okButton (*overlay()).isVisible());
+    // Above every control; only JUCE's always-on-top resize corner stays over it.
+    EXPECT_GT (editor->getIndexOfChildComponent (overlay()),
+               editor->getIndexOfChildComponent (Access::magnitudeDisplay (*editor)));
+
+    manager.processMidi (controllerBuffer ({ { 3, 74, 64 } }));
+    ASSERT_TRUE (pumpUntil ([&] { return manager.getState() == MidiLearnManager::waitingForParameter; }));
+
+    // The message box and empty panel map nothing; learning keeps waiting.
+    click (*overlay(), overlay()->messageBoxBounds().getCentre());
+    click (*overlay(), { 20, 20 });
+    EXPECT_EQ (manager.getState(), MidiLearnManager::waitingForParameter);
+
+    const auto& toneKnob = Access::knobs (*editor)[19];
+    const auto toneValue = toneKnob.getValue();
+    click (*overlay(), centreOf (toneKnob));
+
+    EXPECT_EQ (manager.getState(), MidiLearnManager::mappingMade);
+    EXPECT_TRUE (isMapped (3, 74, "tone"));
+    EXPECT_EQ (toneKnob.getValue(), toneValue);   // the click never reached the knob
+    EXPECT_EQ (overlay()->messageText(), "Tone is now mapped to CC 74  (Ch 3)");
+    ASSERT_TRUE (pumpUntil ([&] { return OverlayTestAccess::okButton (*overlay()).isVisible(); }));
+    EXPECT_FALSE (OverlayTestAccess::cancelButton (*overlay()).isVisible());
+
+    press (OverlayTestAccess::okButton (*overlay()));
+}
+
+TEST_F (MidiLearnOverlayTest, MapsEachHalfOfABandSliderToItsOwnEdge)
+{
+    const auto& band = Access::bandSliders (*editor)[1];
+
+    const std::tuple<int, juce::Point<int>, juce::String> cases[] = {
+        { 20, { band.getX() + 3, band.getBounds().getCentreY() }, loParamID (1) },
+        { 21, { band.getRight() - 3, band.getBounds().getCentreY() }, hiParamID (1) },
+    };
+
+    for (const auto& [number, point, id] : cases)
+    {
+        startAndTouchController (1, number);
+        click (*overlay(), point);
+        EXPECT_TRUE (isMapped (1, number, id)) << id;
+        press (OverlayTestAccess::okButton (*overlay()));
+    }
+}
+
+TEST_F (MidiLearnOverlayTest, CancelEndsLearningBeforeAndAfterAController)
+{
+    chooseFromMenu (TaskbarComponent::midiLearnItem);
+    press (OverlayTestAccess::cancelButton (*overlay()));
+
+    startAndTouchController (5, 7);
+    press (OverlayTestAccess::cancelButton (*overlay()));
+    EXPECT_TRUE (manager.getMappings().empty());
+}
+
+TEST_F (MidiLearnOverlayTest, ASecondStartReplacesTheOverlay)
+{
+    editor->startMidiLearn();
+    auto* first = overlay();
+    editor->startMidiLearn();
+    EXPECT_NE (overlay(), first);
+    EXPECT_EQ (editor->getIndexOfChildComponent (first), -1);
+
+    pumpUntil ([] { return false; }, 40);
+    ASSERT_NE (overlay(), nullptr);
+    EXPECT_EQ (overlay()->messageText(), "Touch a MIDI control to begin");
+}
+
+TEST_F (MidiLearnOverlayTest, ClearingMappingsLeavesLearningAndTheOverlayAlone)
+{
+    startAndTouchController (2, 11);
+    click (*overlay(), centreOf (Access::knobs (*editor)[0]));
+    ASSERT_TRUE (isMapped (2, 11, "m1drive"));
+
+    chooseFromMenu (TaskbarComponent::clearMidiMappingsItem);
+
+    EXPECT_TRUE (manager.getMappings().empty());
+    EXPECT_EQ (manager.getState(), MidiLearnManager::mappingMade);
+    pumpUntil ([] { return false; }, 40);
+    ASSERT_NE (overlay(), nullptr);
+    EXPECT_TRUE (OverlayTestAccess::okButton (*overlay()).isVisible());
+}
+
+TEST_F (MidiLearnOverlayTest, NamesAnUnknownParameterAsEmpty)
+{
+    startAndTouchController (3, 74);
+    manager.assignParameter ("noSuchParameter");
+    EXPECT_TRUE (overlay()->messageText().startsWith (" is now mapped to CC 74"));
+}
+
+//==============================================================================
+// Closing the editor while work is still posted for it: these run under AddressSanitizer too.
+using EditorTeardown = EditorFixture;
+
+TEST_F (EditorTeardown, ClosingWithTheOverlayOpenDropsLaterLearnUpdates)
+{
+    openEditor();
+    editor->startMidiLearn();
+    processor.midiLearn.cancelLearning();   // posts an update that is still queued
+    processor.midiLearn.startLearning();    // another one
+    editor.reset();
+
+    EXPECT_TRUE (processor.midiLearn.onStateChanged == nullptr);
+    processor.midiLearn.processMidi (controllerBuffer ({ { 1, 1, 1 } }));
+    ASSERT_TRUE (pumpUntil ([&] { return processor.midiLearn.getState() == MidiLearnManager::waitingForParameter; }));
+
+    // The manager is still learning, yet a reopened editor starts without an overlay.
+    openEditor();
+    pumpUntil ([] { return false; }, 40);
+    EXPECT_EQ (Access::learnOverlay (*editor), nullptr);
+}
+
+TEST_F (EditorTeardown, ClosingWithRefreshesQueuedDropsThem)
+{
+    openEditor();
+    for (int stage = 0; stage < numStages; ++stage)
+        for (const auto& id : { loParamID (stage), hiParamID (stage), varParamID (stage), mixParamID (stage) })
+            parameter (id).setValueNotifyingHost (0.7f);
+
+    editor.reset();
+    pumpUntil ([] { return false; }, 30);
+}
+
+TEST_F (EditorTeardown, HostAutomationOnAnotherThreadWhileEditorsOpenAndClose)
+{
+    std::atomic<bool> running { true };
+    std::thread automation ([&]
+    {
+        auto& lo = parameter (loParamID (0));
+        auto& mix = parameter (mixParamID (3));
+        for (int i = 0; running; ++i)
+        {
+            lo.setValueNotifyingHost ((float) (i % 100) * 0.001f);
+            mix.setValueNotifyingHost ((float) (i % 50) * 0.02f);
+            // About one change per block of a fast host, not a flood the message thread can't drain.
+            std::this_thread::sleep_for (std::chrono::microseconds (200));
+        }
+    });
+
+    for (int round = 0; round < 10; ++round)
+    {
+        openEditor();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        editor.reset();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+    }
+
+    running = false;
+    automation.join();
+}
