@@ -1,6 +1,7 @@
 #include "ParamValueLabel.h"
 
 #include <cmath>
+#include <limits>
 
 namespace pyrelith::ui
 {
@@ -103,6 +104,11 @@ float ParamValueLabel::normalisedValueForTypedFrequency() const
 
 float ParamValueLabel::normalisedValueForTypedText() const
 {
+    // The parameter's own range turns a NaN into its current value, which would still send the
+    // host a gesture for a change that is none; typed text that reads as NaN is caught first.
+    if (std::isnan (getText().trim().getDoubleValue()))
+        return std::numeric_limits<float>::quiet_NaN();
+
     auto normalised = parameter->getValueForText (getText());
 
     if (constrainValue && ! std::isnan (normalised))

@@ -47,18 +47,18 @@ private:
     juce::NormalisableRange<float> makeGuardedRange()
     {
         const auto& base = baseRange();
-        juce::NormalisableRange<float> range {
+        juce::NormalisableRange<float> guarded {
             base.start, base.end,
             [this] (float, float, float normalised) { return baseRange().convertFrom0to1 (normalised); },
-            [this] (float, float, float value) { return baseRange().convertTo0to1 (value); },
-            [this] (float, float, float value) { return std::isnan (value) ? currentValue() : baseRange().snapToLegalValue (value); }
+            [this] (float, float, float plain) { return baseRange().convertTo0to1 (plain); },
+            [this] (float, float, float plain) { return std::isnan (plain) ? currentValue() : baseRange().snapToLegalValue (plain); }
         };
 
         // The step size and skew are what hosts and controls read to present the parameter.
-        range.interval = base.interval;
-        range.skew = base.skew;
-        range.symmetricSkew = base.symmetricSkew;
-        return range;
+        guarded.interval = base.interval;
+        guarded.skew = base.skew;
+        guarded.symmetricSkew = base.symmetricSkew;
+        return guarded;
     }
 
     juce::NormalisableRange<float> guardedRange;
