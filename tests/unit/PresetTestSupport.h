@@ -46,8 +46,10 @@ public:
     juce::File getDocuments() const { return root.getChildFile ("Documents"); }
 
 private:
+    // A unique name, not merely one that does not exist yet: ctest runs tests in parallel
+    // processes, and two of them could otherwise pick the same free name and share a HOME.
     juce::File root { juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("pyrelith-home", {}, false) };
+                          .getChildFile ("pyrelith-home-" + juce::Uuid().toString()) };
     std::optional<std::string> oldHome;
 };
 
