@@ -1,32 +1,6 @@
 #include "SparseLayer.h"
+#include "CachedPicture.h"
 #include "FilmstripPainter.h"
-
-namespace
-{
-// The covered bounds of area in an ARGB image, empty when every pixel there is fully transparent.
-juce::Rectangle<int> coveredBounds (const juce::Image::BitmapData& pixels, juce::Rectangle<int> area)
-{
-    int left = area.getRight(), right = area.getX(), top = area.getBottom(), bottom = area.getY();
-
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-    {
-        const auto* row = reinterpret_cast<const juce::PixelARGB*> (pixels.getLinePointer (y));
-
-        for (int x = area.getX(); x < area.getRight(); ++x)
-        {
-            if (row[x].getAlpha() != 0)
-            {
-                left = std::min (left, x);
-                right = std::max (right, x + 1);
-                top = std::min (top, y);
-                bottom = std::max (bottom, y + 1);
-            }
-        }
-    }
-
-    return left < right ? juce::Rectangle<int>::leftTopRightBottom (left, top, right, bottom) : juce::Rectangle<int>();
-}
-} // namespace
 
 void SparseLayer::update (const juce::Image& source, juce::Rectangle<float> target)
 {
