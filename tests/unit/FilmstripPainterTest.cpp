@@ -407,3 +407,51 @@ TEST (FilmstripPainter, KeptPicturesLookLikeTheStretchedDrawsAsTheInputsChange)
         EXPECT_LE (largestDifference (kept, stretched), 2);
     }
 }
+
+TEST (FilmstripPainter, RepaintRendersAgainOnlyWhatChanged)
+{
+    FilmstripStore store;
+    store.load (generatedSkin);
+
+    FilmstripPainter painter;
+    painter.store = &store;
+    painter.layout (1120.0f / 1920.0f, 630.0f / 1080.0f);
+    painter.meterLevel = 0.5f;
+    painter.clipLedOn = true;
+    for (size_t i = 0; i < painter.frameIndex.size(); ++i)
+        painter.frameIndex[i] = (int) (i * 3 + 10) % 128;
+
+    // The pictures each paint copies. A picture rendered again is a new image, as the recording
+    // still holds the one drawn before.
+    auto paintOnce = [&painter]
+    {
+        auto canvas = transparentCanvas (1120, 630);
+        RecordingRenderer renderer (canvas);
+        {
+            juce::Graphics g (renderer);
+            painter.paint (g);
+        }
+        return renderer.draws;
+    };
+
+    const auto first = paintOnce();
+    const auto kept = painter.cachedBytes();
+    EXPECT_GT (kept, 0u);
+    EXPECT_LT (kept, (size_t) 1120 * 630 * 4); // less than one window of pixels
+
+    auto renderedAgain = [&first] (const std::vector<RecordingRenderer::Draw>& next)
+    {
+        EXPECT_EQ (next.size(), first.size());
+        int count = 0;
+        for (size_t n = 0; n < std::min (next.size(), first.size()); ++n)
+            count += next[n].image == first[n].image ? 0 : 1;
+        return count;
+    };
+
+    EXPECT_EQ (renderedAgain (paintOnce()), 0);
+    EXPECT_EQ (painter.cachedBytes(), kept);
+
+    // One knob turned: its frame and its shadow's are rendered again, nothing else.
+    painter.frameIndex[4] = (painter.frameIndex[4] + 1) % 128;
+    EXPECT_EQ (renderedAgain (paintOnce()), 2);
+}
