@@ -4,7 +4,8 @@
 
 // One small picture rendered once at its pixel size and then copied unscaled on every paint, until
 // what it shows changes. A stretched draw costs several times an unscaled copy per pixel, and most
-// parts of the skin show the same frame for many repaints in a row.
+// parts of the skin show the same frame for many repaints in a row. Only the picture's covered
+// bounds are copied: a thumb or a shadow fills little of its rectangle.
 class CachedPicture
 {
 public:
@@ -41,9 +42,11 @@ public:
             render (cg);
             shown = key;
             valid = true;
+            findCover();
         }
 
-        g.drawImageAt (image, placed.getX(), placed.getY());
+        if (cover.isValid())
+            g.drawImageAt (cover, coverAt.x, coverAt.y);
     }
 
     // Forgets the picture and frees its pixels.
@@ -56,8 +59,16 @@ private:
     // A cleared image of area's size, reusing the current one when the size is unchanged.
     void prepare (juce::Rectangle<int> area);
 
+    // Sets cover to the view on the image's covered bounds, null when nothing is covered.
+    void findCover();
+
     juce::Image image;
+    juce::Image cover;
+    juce::Point<int> coverAt;
     juce::Rectangle<int> placed;
     Key shown;
     bool valid = false;
 };
+
+// The bounds of the pixels in area of an ARGB image with alpha above zero; empty when there are none.
+juce::Rectangle<int> coveredBounds (const juce::Image::BitmapData& pixels, juce::Rectangle<int> area);

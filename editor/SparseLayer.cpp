@@ -1,30 +1,52 @@
 #include "SparseLayer.h"
+#include "CachedPicture.h"
 #include "FilmstripPainter.h"
+
+#include <algorithm>
 
 namespace
 {
-// The covered bounds of area in an ARGB image, empty when every pixel there is fully transparent.
-juce::Rectangle<int> coveredBounds (const juce::Image::BitmapData& pixels, juce::Rectangle<int> area)
+// The image's covered tiles gathered into few rectangles: neighbouring covered tiles of a row form
+// a span, and a span continues the one above it when both have the same columns. Fewer, larger
+// strips keep the fixed cost of each draw small.
+std::vector<juce::Rectangle<int>> coveredSpans (const juce::Image::BitmapData& pixels)
 {
-    int left = area.getRight(), right = area.getX(), top = area.getBottom(), bottom = area.getY();
+    constexpr int tile = SparseLayer::tileSize;
+    const int columns = (pixels.width + tile - 1) / tile;
+    std::vector<juce::Rectangle<int>> spans;
 
-    for (int y = area.getY(); y < area.getBottom(); ++y)
+    for (int y = 0; y < pixels.height; y += tile)
     {
-        const auto* row = reinterpret_cast<const juce::PixelARGB*> (pixels.getLinePointer (y));
+        const int h = std::min (tile, pixels.height - y);
+        int start = -1;
 
-        for (int x = area.getX(); x < area.getRight(); ++x)
+        // One step past the last tile, which closes a span that reaches the right edge.
+        for (int column = 0; column <= columns; ++column)
         {
-            if (row[x].getAlpha() != 0)
-            {
-                left = std::min (left, x);
-                right = std::max (right, x + 1);
-                top = std::min (top, y);
-                bottom = std::max (bottom, y + 1);
-            }
+            const int x = column * tile;
+            const bool covered = column < columns
+                                 && ! coveredBounds (pixels, { x, y, std::min (tile, pixels.width - x), h }).isEmpty();
+
+            if (covered && start < 0)
+                start = x;
+
+            if (covered || start < 0)
+                continue;
+
+            const auto span = juce::Rectangle<int>::leftTopRightBottom (start, y, std::min (x, pixels.width), y + h);
+            const auto above = std::find_if (spans.begin(), spans.end(), [&span] (const auto& r)
+                                             { return r.getBottom() == span.getY() && r.getX() == span.getX() && r.getRight() == span.getRight(); });
+
+            if (above != spans.end())
+                above->setBottom (span.getBottom());
+            else
+                spans.push_back (span);
+
+            start = -1;
         }
     }
 
-    return left < right ? juce::Rectangle<int>::leftTopRightBottom (left, top, right, bottom) : juce::Rectangle<int>();
+    return spans;
 }
 } // namespace
 
@@ -57,32 +79,13 @@ void SparseLayer::rebuild (const juce::Image& source, juce::Rectangle<float> tar
     }
 
     const juce::Image::BitmapData pixels (whole, juce::Image::BitmapData::readOnly);
+    const auto spans = coveredSpans (pixels);
+    strips.reserve (spans.size());
 
-    // Each row of tiles becomes strips of neighbouring covered tiles, each trimmed to its cover.
-    for (int y = 0; y < whole.getHeight(); y += tileSize)
+    for (const auto& span : spans)
     {
-        const int h = std::min (tileSize, whole.getHeight() - y);
-        int runStart = -1;
-
-        // One step past the last tile, which closes a strip that reaches the right edge.
-        const int columns = (whole.getWidth() + tileSize - 1) / tileSize;
-
-        for (int column = 0; column <= columns; ++column)
-        {
-            const int x = column * tileSize;
-            const bool covered = column < columns
-                                 && ! coveredBounds (pixels, { x, y, std::min (tileSize, whole.getWidth() - x), h }).isEmpty();
-
-            if (covered && runStart < 0)
-                runStart = x;
-
-            if (! covered && runStart >= 0)
-            {
-                const auto run = coveredBounds (pixels, { runStart, y, std::min (x, whole.getWidth()) - runStart, h });
-                strips.push_back ({ whole.getClippedImage (run).createCopy(), run.getPosition() + area.getPosition() });
-                runStart = -1;
-            }
-        }
+        const auto covered = coveredBounds (pixels, span);
+        strips.push_back ({ whole.getClippedImage (covered).createCopy(), covered.getPosition() + area.getPosition() });
     }
 }
 

@@ -311,3 +311,147 @@ TEST (FilmstripPainter, LayoutScalesTheDesignRectanglesWithoutRounding)
     EXPECT_EQ (painter.rects[47], (juce::Rectangle<float> { sx * 1576.0f, sy * 895.0f, sx * 104.0f, sy * 106.0f }));
     EXPECT_EQ (painter.rects[54], (juce::Rectangle<float> { 0.0f, 0.0f, 1920.0f * sx, 1080.0f * sy }));
 }
+
+namespace
+{
+const juce::File generatedSkin { PYRELITH_SKIN_FOLDER };
+
+// The skin's parts in the painter's order, each stretched straight from the store into its
+// rectangle: what the painter's kept pictures must reproduce.
+void paintStretched (juce::Graphics& g, const FilmstripPainter& p)
+{
+    const auto& s = *p.store;
+    drawScaledImage (g, s.shadowBase, p.rects[54], 1.0f);
+    for (size_t i = 0; i < 6; ++i)
+    {
+        for (size_t k = 3 * i; k < 3 * i + 3; ++k)
+            drawFilmstripFrame (g, s.knobShadowStrips[k], p.frameIndex[k], p.rects[30 + k]);
+        drawFilmstripFrame (g, s.sliderShadowStrips[i], p.frameIndex[22 + i], p.rects[48 + i]);
+        drawFilmstripFrame (g, s.sliderShadowStrips[i], p.frameIndex[28 + i], p.rects[48 + i]);
+    }
+    if (p.meterLevel > 0.001f)
+        drawScaledImage (g, s.ledGreen, p.rects[29], p.meterLevel);
+    for (size_t i = 0; i < 6; ++i)
+    {
+        drawFilmstripFrame (g, s.sliderStrips[i], p.frameIndex[22 + i], p.rects[22 + i]);
+        drawFilmstripFrame (g, s.sliderStrips[i], p.frameIndex[28 + i], p.rects[22 + i]);
+    }
+    for (size_t k = 0; k < 18; ++k)
+        drawFilmstripFrame (g, s.knobStrips[k], p.frameIndex[k], p.rects[k]);
+    for (size_t j = 0; j < 4; ++j)
+        drawFilmstripFrame (g, s.globalKnobStrips[j], p.frameIndex[18 + j], p.rects[18 + j]);
+    const int half = s.ledRed.getWidth() / 2;
+    drawScaledImage (g, s.ledRed.getClippedImage ({ p.clipLedOn ? half : 0, 0, half, s.ledRed.getHeight() }), p.rects[28], 1.0f);
+}
+
+// An opaque window of the given size holding the rescaled base picture, as the editor draws it
+// before the painter, then painted by paint at the given pixel scale.
+template <typename Paint>
+juce::Image paintedWindow (const FilmstripStore& store, int width, int height, float scale, Paint&& paint)
+{
+    const int w = juce::roundToInt ((float) width * scale), h = juce::roundToInt ((float) height * scale);
+    juce::Image canvas (juce::Image::RGB, w, h, true, juce::SoftwareImageType());
+    juce::Graphics g (canvas);
+    g.drawImageAt (store.base.rescaled (w, h, juce::Graphics::highResamplingQuality), 0, 0);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    paint (g);
+    return canvas;
+}
+
+// The largest difference of any colour channel between two images of the same size.
+int largestDifference (const juce::Image& a, const juce::Image& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            largest = std::max ({ largest, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                  std::abs (p.getBlue() - q.getBlue()) });
+        }
+    return largest;
+}
+} // namespace
+
+TEST (FilmstripPainter, KeptPicturesLookLikeTheStretchedDrawsAsTheInputsChange)
+{
+    FilmstripStore store;
+    store.load (generatedSkin);
+    ASSERT_TRUE (store.shadowBase.isValid() && store.ledGreen.isValid() && store.knobStrips[0][0].isValid());
+
+    FilmstripPainter painter;
+    painter.store = &store;
+
+    // One painter through a sequence of repaints, each changing what its kept pictures must follow:
+    // the window size (odd sizes put every rectangle between pixels), the frames, the LEDs, and a
+    // display scale at which the painter draws straight from the store.
+    struct Step { int width, height; float scale; int framePattern; float meter; bool clip; };
+    for (const auto& step : { Step { 1120, 630, 1.0f, 0, 0.7f, true }, Step { 1120, 630, 1.0f, 1, 0.0f, false },
+                              Step { 1001, 563, 1.0f, 1, 1.0f, false }, Step { 1001, 563, 1.0f, 2, 0.3f, true },
+                              Step { 1920, 1080, 1.0f, 0, 0.5f, true }, Step { 1120, 630, 1.5f, 2, 0.5f, true } })
+    {
+        SCOPED_TRACE (juce::String (step.width) + " x " + juce::String (step.height) + " at " + juce::String (step.scale)
+                      + ", pattern " + juce::String (step.framePattern));
+        painter.layout ((float) step.width / 1920.0f, (float) step.height / 1080.0f);
+        for (size_t i = 0; i < painter.frameIndex.size(); ++i)
+            painter.frameIndex[i] = (int) ((i * (size_t) (37 + 20 * step.framePattern) + 11) % 128);
+        painter.meterLevel = step.meter;
+        painter.clipLedOn = step.clip;
+
+        const auto kept = paintedWindow (store, step.width, step.height, step.scale, [&] (juce::Graphics& g) { painter.paint (g); });
+        const auto stretched = paintedWindow (store, step.width, step.height, step.scale,
+                                              [&] (juce::Graphics& g) { paintStretched (g, painter); });
+
+        // A kept picture rounds its pixels once when rendered and once when copied, where the stretched
+        // draw rounds once: a level or two on a channel, no more, and nothing moves.
+        EXPECT_LE (largestDifference (kept, stretched), 2);
+    }
+}
+
+TEST (FilmstripPainter, RepaintRendersAgainOnlyWhatChanged)
+{
+    FilmstripStore store;
+    store.load (generatedSkin);
+
+    FilmstripPainter painter;
+    painter.store = &store;
+    painter.layout (1120.0f / 1920.0f, 630.0f / 1080.0f);
+    painter.meterLevel = 0.5f;
+    painter.clipLedOn = true;
+    for (size_t i = 0; i < painter.frameIndex.size(); ++i)
+        painter.frameIndex[i] = (int) (i * 3 + 10) % 128;
+
+    // The pictures each paint copies. A picture rendered again is a new image, as the recording
+    // still holds the one drawn before.
+    auto paintOnce = [&painter]
+    {
+        auto canvas = transparentCanvas (1120, 630);
+        RecordingRenderer renderer (canvas);
+        {
+            juce::Graphics g (renderer);
+            painter.paint (g);
+        }
+        return renderer.draws;
+    };
+
+    const auto first = paintOnce();
+    const auto kept = painter.cachedBytes();
+    EXPECT_GT (kept, 0u);
+    EXPECT_LT (kept, (size_t) 1120 * 630 * 4); // less than one window of pixels
+
+    auto renderedAgain = [&first] (const std::vector<RecordingRenderer::Draw>& next)
+    {
+        EXPECT_EQ (next.size(), first.size());
+        int count = 0;
+        for (size_t n = 0; n < std::min (next.size(), first.size()); ++n)
+            count += next[n].image == first[n].image ? 0 : 1;
+        return count;
+    };
+
+    EXPECT_EQ (renderedAgain (paintOnce()), 0);
+    EXPECT_EQ (painter.cachedBytes(), kept);
+
+    // One knob turned: its frame and its shadow's are rendered again, nothing else.
+    painter.frameIndex[4] = (painter.frameIndex[4] + 1) % 128;
+    EXPECT_EQ (renderedAgain (paintOnce()), 2);
+}
