@@ -63,12 +63,21 @@ void FilmstripPainter::paint (juce::Graphics& g) const
         paintStretched (g);
 }
 
+void FilmstripPainter::paintShadowPicture (juce::Graphics& g) const
+{
+    if (store != nullptr && store->shadowBase.isValid())
+        drawScaledImage (g, store->shadowBase, rects[skin::shadowPictureRect], 1.0f);
+}
+
 void FilmstripPainter::paintCached (juce::Graphics& g) const
 {
     const auto& s = *store;
 
-    shadowLayer.update (s.shadowBase, rects[skin::shadowPictureRect]);
-    shadowLayer.draw (g, 1.0f);
+    if (! shadowPictureInBackground)
+    {
+        shadowLayer.update (s.shadowBase, rects[skin::shadowPictureRect]);
+        shadowLayer.draw (g, 1.0f);
+    }
 
     size_t slot = 0;
     auto frame = [&] (const FilmstripQuarters& quarters, int index, int rect)
@@ -117,8 +126,8 @@ void FilmstripPainter::paintStretched (juce::Graphics& g) const
 {
     const auto& s = *store;
 
-    if (s.shadowBase.isValid())
-        drawScaledImage (g, s.shadowBase, rects[skin::shadowPictureRect], 1.0f);
+    if (! shadowPictureInBackground)
+        paintShadowPicture (g);
 
     for (size_t i = 0; i < skin::numStages; ++i)
     {

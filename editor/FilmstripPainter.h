@@ -24,10 +24,17 @@ struct FilmstripPainter
     bool clipLedOn = false;
     float meterLevel = 0.0f;
 
+    // Set by an editor that has already blended the shadow picture into its rescaled base
+    // picture (nothing is painted between the two), so that paint leaves it out.
+    bool shadowPictureInBackground = false;
+
     // sx = width / 1920, sy = height / 1080 of the editor's current size.
     void layout (float sx, float sy) noexcept;
 
     void paint (juce::Graphics& g) const;
+
+    // The first painting step alone: the shadow picture stretched into its rectangle.
+    void paintShadowPicture (juce::Graphics& g) const;
 
     // Bytes of pixels held by the rendered parts.
     size_t cachedBytes() const noexcept;

@@ -112,11 +112,12 @@ void QZPyrelithAudioProcessorEditor::resized()
     const auto sy = (float) height / (float) designHeight;
 
     const auto& store = processor.getFilmstrips();
+    painter.layout (sx, sy);
 
     if (store.base.isValid() && width > 0)
-        scaledBackground = store.base.rescaled (width, height, juce::Graphics::highResamplingQuality);
+        scaledBackground = renderBackground (store, width, height);
 
-    painter.layout (sx, sy);
+    painter.shadowPictureInBackground = scaledBackground.isValid();
 
     taskbar.setBounds (scaleDesignBounds (taskbarDesignBounds));
     taskbar.setScale (sx);
@@ -160,9 +161,24 @@ void QZPyrelithAudioProcessorEditor::layoutStage (int stageIndex, const juce::Fo
     highLabel.setBounds (scaleDesignBounds (s.getRight() - 132.0f, s.getBottom() - 20.0f, 120.0f, 17.0f));
 }
 
+// The base picture rescaled once per size, over black and under the shadow picture: the three
+// layers that paint would otherwise blend anew on every 33 ms repaint, although none of them
+// moves. Opaque, so that paint only has to copy it.
+juce::Image QZPyrelithAudioProcessorEditor::renderBackground (const FilmstripStore& store, int width, int height) const
+{
+    juce::Image background (juce::Image::RGB, width, height, true);
+    juce::Graphics g (background);
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.drawImageAt (store.base.rescaled (width, height, juce::Graphics::highResamplingQuality), 0, 0);
+    painter.paintShadowPicture (g);
+    return background;
+}
+
 void QZPyrelithAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colours::black);
+    // The background already holds the black fill wherever it covers the editor.
+    if (! scaledBackground.isValid() || ! scaledBackground.getBounds().contains (getLocalBounds()))
+        g.fillAll (juce::Colours::black);
 
     if (scaledBackground.isValid())
         g.drawImageAt (scaledBackground, 0, 0);
@@ -183,6 +199,7 @@ void QZPyrelithAudioProcessorEditor::timerCallback()
 
     updateMeter();
     updateClipLed();
+    applyPendingParameterChanges();
     catchUpHiddenChanges();
     updateFrameIndices();
     updateValueLabels();
@@ -307,7 +324,9 @@ void QZPyrelithAudioProcessorEditor::buildStage (int stageIndex)
     addAndMakeVisible (lowLabel);
     addAndMakeVisible (highLabel);
 
-    for (const auto& id : { loParamID (stageIndex), hiParamID (stageIndex), varParamID (stageIndex), mixParamID (stageIndex) })
+    listenedParamIDs[i] = { loParamID (stageIndex), hiParamID (stageIndex), varParamID (stageIndex), mixParamID (stageIndex) };
+
+    for (const auto& id : listenedParamIDs[i])
         parameters.addParameterListener (id, this);
 }
 
@@ -444,13 +463,43 @@ void QZPyrelithAudioProcessorEditor::updateBandSlider (int stageIndex)
 }
 
 //==============================================================================
+// Runs on whatever thread changed the parameter, the audio thread included: it neither
+// allocates nor locks, it only raises the stage's flag for the next timer tick.
 void QZPyrelithAudioProcessorEditor::parameterChanged (const juce::String& parameterID, float)
 {
-    juce::MessageManager::callAsync ([editor = selfReference, parameterID]
+    pendingParameterChanges.fetch_or (changeFlagFor (parameterID), std::memory_order_release);
+}
+
+juce::uint32 QZPyrelithAudioProcessorEditor::changeFlagFor (const juce::String& parameterID) const noexcept
+{
+    for (size_t i = 0; i < listenedParamIDs.size(); ++i)
     {
-        if (auto* e = editor.getComponent())
-            e->handleParameterChange (parameterID);
-    });
+        const auto& [lo, hi, var, mix] = listenedParamIDs[i];
+
+        if (parameterID == lo || parameterID == hi)
+            return 1u << i;
+
+        if (parameterID == var || parameterID == mix)
+            return 1u << (numStages + i);
+    }
+
+    return 0;
+}
+
+// On the message thread, once per tick: every stage whose parameters changed since the last
+// tick is refreshed once, however many changes arrived.
+void QZPyrelithAudioProcessorEditor::applyPendingParameterChanges()
+{
+    const auto changes = pendingParameterChanges.exchange (0, std::memory_order_acquire);
+
+    for (size_t i = 0; i < listenedParamIDs.size(); ++i)
+    {
+        if ((changes & (1u << i)) != 0)
+            handleParameterChange (listenedParamIDs[i][0]);
+
+        if ((changes & (1u << (numStages + i))) != 0)
+            handleParameterChange (listenedParamIDs[i][2]);
+    }
 }
 
 void QZPyrelithAudioProcessorEditor::handleParameterChange (const juce::String& parameterID)

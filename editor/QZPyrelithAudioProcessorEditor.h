@@ -16,6 +16,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <utility>
 
@@ -73,11 +74,14 @@ private:
     void layoutStage (int stageIndex, const juce::Font& labelFont, int bandMargin);
 
     void handleParameterChange (const juce::String& parameterID);
+    void applyPendingParameterChanges();
+    juce::uint32 changeFlagFor (const juce::String& parameterID) const noexcept;
     void constrainBandSlider (int stageIndex);
     void writeBandParameters (int stageIndex);
     void updateBandSlider (int stageIndex);
     void updateFrameIndices();
     void updateValueLabels();
+    juce::Image renderBackground (const FilmstripStore& store, int width, int height) const;
     void updateMeter() noexcept;
     void updateClipLed() noexcept;
     void updateLearnOverlay();
@@ -118,9 +122,17 @@ private:
     std::array<bool, numStages> bandChangedWhileHidden {};
     std::array<bool, numStages> curveChangedWhileHidden {};
 
-    // Made on the message thread while the editor is built, so that the parameter listener only
-    // ever copies an existing weak reference, whichever thread calls it.
+    // Made on the message thread while the editor is built, so that posted work only ever copies
+    // an existing weak reference.
     const juce::Component::SafePointer<QZPyrelithAudioProcessorEditor> selfReference { this };
+
+    // The 24 band, variant and mix parameters the editor listens to, by stage, in the order
+    // lo, hi, var, mix; and one flag per stage and kind of change (band: bit i, curve: bit
+    // numStages + i) that the listener raises on whatever thread changed the parameter. Host
+    // automation calls the listener on the audio thread, where posting a message would allocate
+    // and lock; the editor's timer takes the flags instead and refreshes those stages.
+    std::array<std::array<juce::String, 4>, numStages> listenedParamIDs;
+    std::atomic<juce::uint32> pendingParameterChanges { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QZPyrelithAudioProcessorEditor)
 };

@@ -1,6 +1,10 @@
 #include "EditorTestSupport.h"
+#include "support/AudioThreadGuard.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <thread>
+#include <vector>
 
 using namespace editortest;
 
@@ -381,5 +385,83 @@ TEST_F (BandSliders, TypedBandEdgesKeepTheBandAFactorOfThreeWide)
 
         EXPECT_NEAR (raw (c.lowEdge ? loParamID (5) : hiParamID (5)), c.expected, c.expected * 1.0e-4f);
         EXPECT_EQ (label.getText(), c.shown);
+    }
+}
+
+// Host automation reaches the editor's parameter listener on the host's audio thread (JUCE's own
+// attachments post from there too, but that is JUCE's cost): the listener itself must neither
+// allocate nor lock.
+TEST_F (EditorFrame, ItsParameterListenerNeitherAllocatesNorLocks)
+{
+    openEditor();
+    std::vector<juce::String> ids;
+
+    for (int i = 0; i < numStages; ++i)
+        for (const auto& id : { loParamID (i), hiParamID (i), varParamID (i), mixParamID (i) })
+            ids.push_back (id);
+
+    long allocations = -1, locks = -1;
+    std::thread audio ([&]
+    {
+        const pyrelith::test::AudioThreadGuard guard;
+
+        for (const auto& id : ids)
+            editor->parameterChanged (id, 0.5f);
+
+        allocations = guard.allocations();
+        locks = guard.locks();
+    });
+    audio.join();
+
+    EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (locks, 0);
+}
+
+// The editor blends the layers that never move (black, the base picture, the shadow picture)
+// once per size; what it paints must still look like drawing every layer in turn.
+TEST_F (EditorFrame, PaintLooksLikeDrawingEveryLayerInTurn)
+{
+    processor.filmstrips.load (juce::File (PYRELITH_SKIN_FOLDER));
+    const auto& store = processor.getFilmstrips();
+    ASSERT_TRUE (store.base.isValid() && store.shadowBase.isValid());
+    openEditor();
+
+    for (const auto& [width, height] : { std::pair { 1120, 630 }, std::pair { 1920, 1080 }, std::pair { 1001, 563 } })
+    {
+        editor->setSize (width, height);
+
+        juce::Image painted (juce::Image::ARGB, width, height, true);
+        {
+            juce::Graphics g (painted);
+            editor->paint (g);
+        }
+
+        const auto& used = Access::painter (*editor);
+        FilmstripPainter reference;
+        reference.store = &store;
+        reference.frameIndex = used.frameIndex;
+        reference.layout ((float) width / 1920.0f, (float) height / 1080.0f);
+
+        juce::Image layered (juce::Image::ARGB, width, height, true);
+        {
+            juce::Graphics g (layered);
+            g.fillAll (juce::Colours::black);
+            g.drawImageAt (store.base.rescaled (width, height, juce::Graphics::highResamplingQuality), 0, 0);
+            reference.paint (g);
+        }
+
+        int worst = 0;
+        const juce::Image::BitmapData a (painted, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData b (layered, juce::Image::BitmapData::readOnly);
+
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const auto p = a.getPixelColour (x, y), q = b.getPixelColour (x, y);
+                worst = std::max ({ worst, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                    std::abs (p.getBlue() - q.getBlue()) });
+            }
+
+        EXPECT_LE (worst, 3) << width << " x " << height;
     }
 }
