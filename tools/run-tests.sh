@@ -82,6 +82,7 @@ configure "$builds/asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DPYRELITH_BUILD_HOST_TESTS=OFF -DPYRELITH_BUILD_BENCH=OFF
 asan_targets=(pyrelith_unit_tests)
 has_sources tests/concurrency && asan_targets+=(pyrelith_concurrency_tests)
+has_sources tests/display && asan_targets+=(pyrelith_display_tests)
 fuzzers=()
 for source in "$root"/tests/fuzz/*Fuzzer.cpp; do
     [ -e "$source" ] || continue
@@ -90,7 +91,7 @@ done
 cmake --build "$builds/asan" -j "$jobs" --target "${asan_targets[@]}" "${fuzzers[@]}"
 require_labels "$builds/asan" unit concurrency
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    run_ctest "$builds/asan" -j "$jobs" -L '^(unit|concurrency)$'
+    run_ctest "$builds/asan" -j "$jobs" -L '^(unit|concurrency|display)$'
 
 for fuzzer in "${fuzzers[@]}"; do
     echo "== $fuzzer for ${fuzz_seconds}s"
