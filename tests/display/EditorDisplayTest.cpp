@@ -5,6 +5,7 @@
 
 #include <X11/Xlib.h>
 
+#include <functional>
 #include <thread>
 
 using namespace editortest;
@@ -67,7 +68,11 @@ struct ShowingEditor : EditorFixture
         ASSERT_FALSE (editor->isShowing());
     }
 
-    void settle() { pumpUntil ([] { return false; }, 80); }
+    // Long enough for several of the editor's 33 ms ticks, which bring host changes to the
+    // screen, even in a slow sanitizer build on a busy machine.
+    void settle() { pumpUntil ([] { return false; }, 300); }
+
+    void settleUntil (const std::function<bool()>& shown) { EXPECT_TRUE (pumpUntil (shown)); }
 
     juce::Slider& band (int stage) const { return Access::bandSliders (*editor)[(size_t) stage]; }
 
@@ -84,8 +89,7 @@ struct ShowingEditor : EditorFixture
 TEST_F (ShowingEditor, BandSlidersFollowTheHostFromAnyThreadWithTheRuleApplied)
 {
     set (hiParamID (3), 5000.0f);
-    settle();
-    EXPECT_EQ (band (3).getMaxValue(), 5000.0);
+    settleUntil ([&] { return band (3).getMaxValue() == 5000.0; });
 
     // Automation arrives on the host's audio thread in a VST3 host.
     std::thread host ([&]
@@ -94,7 +98,7 @@ TEST_F (ShowingEditor, BandSlidersFollowTheHostFromAnyThreadWithTheRuleApplied)
         set (hiParamID (3), 12000.0f);
     });
     host.join();
-    settle();
+    settleUntil ([&] { return band (3).getMinValue() == 6667.0; });
 
     EXPECT_EQ (band (3).getMinValue(), 6667.0);
     EXPECT_EQ (band (3).getMaxValue(), 20000.0);
@@ -110,6 +114,7 @@ TEST_F (ShowingEditor, AVariantOrMixChangeRecomputesOnlyThatStagesPreview)
         SCOPED_TRACE (id);
         const auto before = previews();
         set (id, value);
+        settleUntil ([&] { return previews()[2] != before[2]; });
         settle();
 
         const auto after = previews();
@@ -135,8 +140,7 @@ TEST_F (ShowingEditor, ChangesWhileHiddenAreShownOnceTheEditorShowsAgain)
     EXPECT_EQ (band (0).getMaxValue(), 20000.0);
 
     show();
-    settle();
-    EXPECT_EQ (band (0).getMaxValue(), 3000.0);
+    settleUntil ([&] { return band (0).getMaxValue() == 3000.0; });
     EXPECT_NE (Access::moduleScreens (*editor)[5].waveform, hiddenPreview);
 
     // A drag of the low thumb now keeps the high edge the host set instead of writing back the
