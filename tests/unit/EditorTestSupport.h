@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MidiLearnTestSupport.h"
+#include "ParameterTestSupport.h"
 #include "PresetTestSupport.h"
 #include "QZPyrelithAudioProcessorEditor.h"
 
@@ -61,18 +62,9 @@ struct EditorFixture : ::testing::Test
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     }
 
-    juce::RangedAudioParameter& parameter (const juce::String& id) const
-    {
-        auto* p = processor.parameters.getParameter (id);
-        EXPECT_NE (p, nullptr) << id;
-        return *p;
-    }
+    juce::RangedAudioParameter& parameter (const juce::String& id) const { return paramtest::parameter (processor, id); }
 
-    void set (const juce::String& id, float plainValue) const
-    {
-        auto& p = parameter (id);
-        p.setValueNotifyingHost (p.convertTo0to1 (plainValue));
-    }
+    void set (const juce::String& id, float plainValue) const { paramtest::set (processor, id, plainValue); }
 
     float raw (const juce::String& id) const { return processor.parameters.getRawParameterValue (id)->load(); }
 };

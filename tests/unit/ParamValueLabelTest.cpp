@@ -1,5 +1,6 @@
 #include "ParamValueLabel.h"
 #include "ParameterIds.h"
+#include "ParameterTestSupport.h"
 #include "QZPyrelithAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -32,24 +33,11 @@ struct LabelFixture : ::testing::Test
     QZPyrelithAudioProcessor processor;
     ParamValueLabel label;
 
-    juce::RangedAudioParameter& parameter (const juce::String& id) const
-    {
-        auto* p = processor.parameters.getParameter (id);
-        EXPECT_NE (p, nullptr) << id;
-        return *p;
-    }
+    juce::RangedAudioParameter& parameter (const juce::String& id) const { return paramtest::parameter (processor, id); }
 
-    float value (const juce::String& id) const
-    {
-        auto& p = parameter (id);
-        return p.convertFrom0to1 (p.getValue());
-    }
+    float value (const juce::String& id) const { return paramtest::value (processor, id); }
 
-    void set (const juce::String& id, float plainValue) const
-    {
-        auto& p = parameter (id);
-        p.setValueNotifyingHost (p.convertTo0to1 (plainValue));
-    }
+    void set (const juce::String& id, float plainValue) const { paramtest::set (processor, id, plainValue); }
 
     // Double click, type, press return: the way a user enters a value.
     void type (const juce::String& text)

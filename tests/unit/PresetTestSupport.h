@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ParameterIds.h"
+#include "ParameterTestSupport.h"
 #include "PresetManager.h"
 #include "QZPyrelithAudioProcessor.h"
 
@@ -60,31 +61,13 @@ struct ManagerFixture : ::testing::Test
     QZPyrelithAudioProcessor processor;
     std::unique_ptr<PresetManager> manager = std::make_unique<PresetManager> (processor);
 
-    juce::RangedAudioParameter& parameter (const juce::String& id) const
-    {
-        auto* p = processor.parameters.getParameter (id);
-        EXPECT_NE (p, nullptr) << id;
-        return *p;
-    }
+    juce::RangedAudioParameter& parameter (const juce::String& id) const { return paramtest::parameter (processor, id); }
 
-    float value (const juce::String& id) const
-    {
-        auto& p = parameter (id);
-        return p.convertFrom0to1 (p.getValue());
-    }
+    float value (const juce::String& id) const { return paramtest::value (processor, id); }
 
-    void set (const juce::String& id, float plainValue) const
-    {
-        auto& p = parameter (id);
-        p.setValueNotifyingHost (p.convertTo0to1 (plainValue));
-    }
+    void set (const juce::String& id, float plainValue) const { paramtest::set (processor, id, plainValue); }
 
-    // Moves every parameter off its default so that a later reset is visible.
-    void scrambleParameters() const
-    {
-        for (auto* p : processor.getParameters())
-            p->setValueNotifyingHost (p->getDefaultValue() < 0.5f ? 0.73f : 0.21f);
-    }
+    void scrambleParameters() const { paramtest::scrambleParameters (processor); }
 
     std::map<juce::String, float> parameterValues() const
     {

@@ -1,4 +1,5 @@
 #include "PresetTestSupport.h"
+#include "ParameterTestSupport.h"
 
 #include "OverlayLookAndFeel.h"
 #include "TaskbarComponent.h"
@@ -30,30 +31,13 @@ struct TaskbarTest : ::testing::Test
     juce::ComboBox& box() const { return dynamic_cast<juce::ComboBox&> (child (4)); }
     PresetManager& manager() const { return *bar->presetManager; }
 
-    juce::RangedAudioParameter& parameter (const juce::String& id) const
-    {
-        auto* p = processor.parameters.getParameter (id);
-        EXPECT_NE (p, nullptr) << id;
-        return *p;
-    }
+    juce::RangedAudioParameter& parameter (const juce::String& id) const { return paramtest::parameter (processor, id); }
 
-    float value (const juce::String& id) const
-    {
-        auto& p = parameter (id);
-        return p.convertFrom0to1 (p.getValue());
-    }
+    float value (const juce::String& id) const { return paramtest::value (processor, id); }
 
-    void set (const juce::String& id, float plainValue) const
-    {
-        auto& p = parameter (id);
-        p.setValueNotifyingHost (p.convertTo0to1 (plainValue));
-    }
+    void set (const juce::String& id, float plainValue) const { paramtest::set (processor, id, plainValue); }
 
-    void scrambleParameters() const
-    {
-        for (auto* p : processor.getParameters())
-            p->setValueNotifyingHost (p->getDefaultValue() < 0.5f ? 0.73f : 0.21f);
-    }
+    void scrambleParameters() const { paramtest::scrambleParameters (processor); }
 
     juce::String stateXml() { return processor.parameters.copyState().toXmlString(); }
 
