@@ -1,13 +1,5 @@
 #include "CachedPicture.h"
 
-void CachedPicture::reset() noexcept
-{
-    image = {};
-    cover = {};
-    placed = {};
-    valid = false;
-}
-
 size_t CachedPicture::bytes() const noexcept
 {
     return image.isValid() ? (size_t) image.getWidth() * (size_t) image.getHeight() * 4u : 0u;

@@ -49,9 +49,6 @@ public:
             g.drawImageAt (cover, coverAt.x, coverAt.y);
     }
 
-    // Forgets the picture and frees its pixels.
-    void reset() noexcept;
-
     // Bytes of pixels held.
     size_t bytes() const noexcept;
 

@@ -161,6 +161,54 @@ void FilmstripPainter::paintStretched (juce::Graphics& g) const
         drawScaledImage (g, clipLedHalf (s.ledRed, clipLedOn), rects[skin::clipLedRect], 1.0f);
 }
 
+// A part never draws outside its rectangle rounded outwards; one pixel more also covers a
+// rectangle whose rounded corners lie beyond that.
+juce::Rectangle<int> FilmstripPainter::frameArea (int frameSlot) const noexcept
+{
+    const auto area = [this] (int rect) { return rects[(size_t) rect].getSmallestIntegerContainer().expanded (1); };
+
+    if (frameSlot < 0 || frameSlot >= skin::numFrameIndices)
+        return {};
+
+    if (frameSlot < skin::firstGlobalKnobFrame)
+        return area (frameSlot).getUnion (area (skin::firstKnobShadowRect + frameSlot));
+
+    if (frameSlot < skin::firstLowThumbFrame)
+        return area (skin::firstGlobalKnobRect + frameSlot - skin::firstGlobalKnobFrame);
+
+    const auto stage = (frameSlot - skin::firstLowThumbFrame) % skin::numStages;
+    return area (skin::firstSliderRect + stage).getUnion (area (skin::firstSliderShadowRect + stage));
+}
+
+juce::Rectangle<int> FilmstripPainter::clipLedArea() const noexcept
+{
+    return rects[skin::clipLedRect].getSmallestIntegerContainer().expanded (1);
+}
+
+juce::RectangleList<int> FilmstripPainter::meterGlowArea() const
+{
+    juce::RectangleList<int> area;
+
+    if (store == nullptr || store->ledGreen.isNull())
+        return area;
+
+    // The glow lies where its picture has any cover, which the kept strips already know.
+    meterLayer.update (store->ledGreen, rects[skin::meterLedRect]);
+
+    for (const auto& bounds : meterLayer.coveredAreas())
+        area.add (bounds.expanded (1));
+
+    return area;
+}
+
+int FilmstripPainter::meterGlowAlpha (float level) noexcept
+{
+    if (! (level > meterVisibleThreshold))
+        return 0;
+
+    return juce::Colours::black.withAlpha (juce::jlimit (0.0f, 1.0f, level)).getAlpha();
+}
+
 size_t FilmstripPainter::cachedBytes() const noexcept
 {
     auto total = shadowLayer.bytes() + meterLayer.bytes() + clipLed.bytes();

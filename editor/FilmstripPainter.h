@@ -39,6 +39,17 @@ struct FilmstripPainter
     // Bytes of pixels held by the rendered parts.
     size_t cachedBytes() const noexcept;
 
+    // Where, in editor pixels, a frame index, the clip LED and the meter glow show. The editor
+    // repaints only these when one of its inputs changes, so every pixel outside them must look
+    // the same whatever the input.
+    juce::Rectangle<int> frameArea (int frameSlot) const noexcept;
+    juce::Rectangle<int> clipLedArea() const noexcept;
+    juce::RectangleList<int> meterGlowArea() const;
+
+    // The glow's opacity as the renderer applies it (0 while it is not drawn): two levels with
+    // the same value paint the same pixels.
+    static int meterGlowAlpha (float level) noexcept;
+
 private:
     // Knob shadows, twice the band-slider shadows, twice the thumbs, stage and global knobs.
     static constexpr size_t numFrameDraws = skin::numStageKnobs + 4 * skin::numStages + skin::numStageKnobs

@@ -8,6 +8,12 @@ namespace
 {
 constexpr float twoPi = 6.2831855f;
 constexpr float referenceScale = 0.85f;
+constexpr float glowStrokeWidth = 2.6f;
+constexpr float lineStrokeWidth = 1.3f;
+
+// How far a stroke reaches beyond the points of its curve: a mitred corner up to three stroke
+// widths (JUCE's miter limit), and a pixel of anti-aliasing.
+constexpr float strokeReach = 3.0f * glowStrokeWidth + 1.0f;
 } // namespace
 
 ModuleScreen::ModuleScreen()
@@ -30,7 +36,15 @@ void ModuleScreen::timerCallback()
     if (phase >= 1.0f)
         phase -= 1.0f;
 
-    repaint();
+    // Only the curves move: panel, frame and title stay as they are.
+    repaint (curveArea());
+}
+
+juce::Rectangle<int> ModuleScreen::curveArea() const noexcept
+{
+    const auto box = computeWaveBox ((float) getWidth(), (float) getHeight());
+    const juce::Rectangle<float> swept (box.x, box.centreY - box.amplitude, box.width, 2.0f * box.amplitude);
+    return swept.expanded (strokeReach).getSmallestIntegerContainer().getIntersection (getLocalBounds());
 }
 
 ModuleScreen::WaveBox ModuleScreen::computeWaveBox (float width, float height) noexcept
@@ -130,8 +144,8 @@ void ModuleScreen::updateCurveOutlines (const WaveBox& box, float pixelScale)
     if (previewVisible)
     {
         buildPreviewPath (box);
-        juce::PathStrokeType (2.6f).createStrokedPath (previewGlowOutline, curvePath, {}, pixelScale);
-        juce::PathStrokeType (1.3f).createStrokedPath (previewLineOutline, curvePath, {}, pixelScale);
+        juce::PathStrokeType (glowStrokeWidth).createStrokedPath (previewGlowOutline, curvePath, {}, pixelScale);
+        juce::PathStrokeType (lineStrokeWidth).createStrokedPath (previewLineOutline, curvePath, {}, pixelScale);
     }
 
     cachedKey = { box, phase, pixelScale };

@@ -38,6 +38,9 @@ public:
 
     static WaveBox computeWaveBox (float width, float height) noexcept;
 
+    // The part of the display that scrolling changes: the wave box with the curves' strokes.
+    juce::Rectangle<int> curveArea() const noexcept;
+
 private:
     // The stroked outlines of both curves, kept between paints: a repaint at an unchanged phase,
     // size and waveform (the editor repaints every tick as well as the display's own timer) only

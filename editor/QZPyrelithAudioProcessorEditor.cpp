@@ -66,6 +66,8 @@ QZPyrelithAudioProcessorEditor::QZPyrelithAudioProcessorEditor (QZPyrelithAudioP
     if (auto* sizeLimits = getConstrainer())
         sizeLimits->setFixedAspectRatio (16.0 / 9.0);
 
+    // The rescaled background covers every pixel, so nothing behind the editor needs painting.
+    setOpaque (true);
     setSize (openingWidth, openingHeight);
     startTimer (timerIntervalMs);
 }
@@ -80,12 +82,20 @@ QZPyrelithAudioProcessorEditor::~QZPyrelithAudioProcessorEditor()
         for (const auto& id : { loParamID (i), hiParamID (i), varParamID (i), mixParamID (i) })
             parameters.removeParameterListener (id, this);
 
+        // A slider destroyed mid-drag reports the drag's end to its listeners while this editor's
+        // members are already going; the host's gesture is closed here instead.
+        bandSliders[(size_t) i].removeListener (this);
+        endBandGesture (i);
+
         bandSliders[(size_t) i].setLookAndFeel (nullptr);
         typeSelectors[(size_t) i].setLookAndFeel (nullptr);
     }
 
     for (auto& knob : knobs)
+    {
+        knob.removeListener (this);
         knob.setLookAndFeel (nullptr);
+    }
 }
 
 //==============================================================================
@@ -183,8 +193,6 @@ void QZPyrelithAudioProcessorEditor::paint (juce::Graphics& g)
     if (scaledBackground.isValid())
         g.drawImageAt (scaledBackground, 0, 0);
 
-    painter.clipLedOn = clipHoldTicks > 0;
-    painter.meterLevel = juce::jlimit (0.0f, 1.0f, meterLevel);
     painter.paint (g);
 }
 
@@ -203,27 +211,49 @@ void QZPyrelithAudioProcessorEditor::timerCallback()
     catchUpHiddenChanges();
     updateFrameIndices();
     updateValueLabels();
-    repaint();
+}
+
+// The tick repaints only what changed: a whole-window repaint 30 times a second costs the host's
+// message thread and the window system more than everything else the open editor does.
+void QZPyrelithAudioProcessorEditor::repaintAreas (const juce::RectangleList<int>& areas)
+{
+    for (const auto& area : areas)
+        repaint (area);
 }
 
 // The meter closes 35 % of the distance to the shaped peak per tick; the power 0.6 lifts quiet
 // levels so that the glow is visible well before full scale.
-void QZPyrelithAudioProcessorEditor::updateMeter() noexcept
+void QZPyrelithAudioProcessorEditor::updateMeter()
 {
     const auto peak = processor.peakLevel.load();
     const auto limited = peak < 0.0f ? 0.0f : juce::jmin (peak, 1.0f);
     const auto shaped = std::pow (limited, 0.6f);
     meterLevel = meterLevel + (shaped - meterLevel) * 0.35f;
+
+    // The painter keeps the level it shows until the glow would look different.
+    const auto shown = juce::jlimit (0.0f, 1.0f, meterLevel);
+
+    if (FilmstripPainter::meterGlowAlpha (shown) != FilmstripPainter::meterGlowAlpha (painter.meterLevel))
+    {
+        painter.meterLevel = shown;
+        repaintAreas (painter.meterGlowArea());
+    }
 }
 
 // The processor sets and clears the flag every block; holding it keeps a single clipped block
 // visible for about 0.4 s.
-void QZPyrelithAudioProcessorEditor::updateClipLed() noexcept
+void QZPyrelithAudioProcessorEditor::updateClipLed()
 {
     if (processor.clipped.load())
         clipHoldTicks = clipHoldTickCount;
     else if (clipHoldTicks > 0)
         --clipHoldTicks;
+
+    if (const auto lit = clipHoldTicks > 0; lit != painter.clipLedOn)
+    {
+        painter.clipLedOn = lit;
+        repaint (painter.clipLedArea());
+    }
 }
 
 //==============================================================================
@@ -372,7 +402,52 @@ void QZPyrelithAudioProcessorEditor::sliderValueChanged (juce::Slider* slider)
     }
 
     updateFrameIndices();
-    repaint();
+}
+
+// A drag of a band slider is one edit for the host on each of the stage's two edges, as a knob
+// drag is through its attachment: automation in touch or latch mode records it, and undo takes
+// it back in one step. The values it moves in between are written by sliderValueChanged.
+void QZPyrelithAudioProcessorEditor::sliderDragStarted (juce::Slider* slider)
+{
+    if (const auto stage = bandSliderIndex (slider); stage >= 0 && ! bandGestureOpen[(size_t) stage])
+    {
+        bandGestureOpen[(size_t) stage] = true;
+
+        for (auto* edge : bandEdgeParameters (stage))
+            if (edge != nullptr)
+                edge->beginChangeGesture();
+    }
+}
+
+void QZPyrelithAudioProcessorEditor::sliderDragEnded (juce::Slider* slider)
+{
+    const auto stage = bandSliderIndex (slider);
+
+    if (stage < 0 || ! mainViewBuilt)
+        return;
+
+    // The two-value slider reports its moves asynchronously, so the last one may still be
+    // queued when the mouse is released: it is written now, inside the gesture. When it arrives
+    // it finds the parameters already holding its values and writes nothing.
+    constrainBandSlider (stage);
+    writeBandParameters (stage);
+    updateFrameIndices();
+    endBandGesture (stage);
+}
+
+void QZPyrelithAudioProcessorEditor::endBandGesture (int stageIndex)
+{
+    if (! std::exchange (bandGestureOpen[(size_t) stageIndex], false))
+        return;
+
+    for (auto* edge : bandEdgeParameters (stageIndex))
+        if (edge != nullptr)
+            edge->endChangeGesture();
+}
+
+std::array<juce::RangedAudioParameter*, 2> QZPyrelithAudioProcessorEditor::bandEdgeParameters (int stageIndex) const
+{
+    return { parameters.getParameter (loParamID (stageIndex)), parameters.getParameter (hiParamID (stageIndex)) };
 }
 
 // Holds the dragged thumb back where the band would become narrower than a factor of 3; the
@@ -416,7 +491,9 @@ void QZPyrelithAudioProcessorEditor::constrainBandSlider (int stageIndex)
     bandHighValues[i] = band.getMaxValue();
 }
 
-// Band-slider moves are written without a change gesture, like the other programmatic writes.
+// Writes the edges the slider shows wherever the parameters hold something else; a value the
+// parameter already has is not sent to the host again, so a move reported after its drag ended
+// adds no edit outside the drag's gesture.
 void QZPyrelithAudioProcessorEditor::writeBandParameters (int stageIndex)
 {
     const auto i = (size_t) stageIndex;
@@ -424,14 +501,19 @@ void QZPyrelithAudioProcessorEditor::writeBandParameters (int stageIndex)
     if (bandSliderUpdating[i])
         return;
 
-    const auto low = (float) bandSliders[i].getMinValue();
-    const auto high = (float) bandSliders[i].getMaxValue();
+    const auto [lo, hi] = bandEdgeParameters (stageIndex);
+    const std::array<std::pair<juce::RangedAudioParameter*, double>, 2> edges {
+        { { lo, bandSliders[i].getMinValue() }, { hi, bandSliders[i].getMaxValue() } }
+    };
 
-    if (auto* lo = parameters.getParameter (loParamID (stageIndex)))
-        lo->setValueNotifyingHost (lo->convertTo0to1 (low));
+    for (const auto& [edge, value] : edges)
+    {
+        if (edge == nullptr)
+            continue;
 
-    if (auto* hi = parameters.getParameter (hiParamID (stageIndex)))
-        hi->setValueNotifyingHost (hi->convertTo0to1 (high));
+        if (const auto normalised = edge->convertTo0to1 ((float) value); normalised != edge->getValue())
+            edge->setValueNotifyingHost (normalised);
+    }
 }
 
 // Shows the stage's band with the factor-of-3 rule applied; the parameters themselves keep what
@@ -520,7 +602,6 @@ void QZPyrelithAudioProcessorEditor::handleParameterChange (const juce::String& 
 
             updateBandSlider (i);
             updateFrameIndices();
-            repaint();
             return;
         }
 
@@ -564,14 +645,27 @@ void QZPyrelithAudioProcessorEditor::updateFrameIndices()
     {
         const auto& entry = controlLayout[k];
         const auto index = entry.moduleIndex >= 0 ? entry.moduleIndex * 3 + entry.slot : 18 + entry.slot;
-        painter.frameIndex[(size_t) index] = frameForValue (knobs[k], knobs[k].getValue());
+        showFrame (index, frameForValue (knobs[k], knobs[k].getValue()));
     }
 
-    for (size_t i = 0; i < bandSliders.size(); ++i)
+    for (int i = 0; i < numStages; ++i)
     {
-        painter.frameIndex[22 + i] = frameForValue (bandSliders[i], bandSliders[i].getMinValue());
-        painter.frameIndex[28 + i] = frameForValue (bandSliders[i], bandSliders[i].getMaxValue());
+        auto& band = bandSliders[(size_t) i];
+        showFrame (22 + i, frameForValue (band, band.getMinValue()));
+        showFrame (28 + i, frameForValue (band, band.getMaxValue()));
     }
+}
+
+// A frame index changes only together with a repaint of what it draws.
+void QZPyrelithAudioProcessorEditor::showFrame (int slot, int frame)
+{
+    auto& shown = painter.frameIndex[(size_t) slot];
+
+    if (shown == frame)
+        return;
+
+    shown = frame;
+    repaint (painter.frameArea (slot));
 }
 
 void QZPyrelithAudioProcessorEditor::updateValueLabels()

@@ -26,8 +26,12 @@
 //
 // Threads: everything runs on the message thread except parameterChanged, which the parameter
 // state calls on whatever thread changed one of the 24 band, variant and mix parameters; it only
-// posts the change to the message thread, through a reference that reads as null once the editor
-// is gone.
+// raises an atomic flag for the changed stage, which the editor's timer takes on the message
+// thread.
+//
+// Painting: the timer repaints only what changed since the last tick (a knob's or thumb's frame,
+// the meter glow, the clip LED); the stage displays, the spectrum and the labels repaint
+// themselves. Only a new size repaints the whole window.
 class QZPyrelithAudioProcessorEditor : public juce::AudioProcessorEditor,
                                        public juce::Timer,
                                        public juce::AudioProcessorValueTreeState::Listener,
@@ -53,6 +57,8 @@ public:
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void sliderValueChanged (juce::Slider* slider) override;
+    void sliderDragStarted (juce::Slider* slider) override;
+    void sliderDragEnded (juce::Slider* slider) override;
 
     // A design-space rectangle in editor pixels: each product in single precision, rounded to the
     // nearest integer with ties to even.
@@ -78,12 +84,16 @@ private:
     juce::uint32 changeFlagFor (const juce::String& parameterID) const noexcept;
     void constrainBandSlider (int stageIndex);
     void writeBandParameters (int stageIndex);
+    void endBandGesture (int stageIndex);
+    std::array<juce::RangedAudioParameter*, 2> bandEdgeParameters (int stageIndex) const;
     void updateBandSlider (int stageIndex);
     void updateFrameIndices();
+    void showFrame (int slot, int frame);
     void updateValueLabels();
     juce::Image renderBackground (const FilmstripStore& store, int width, int height) const;
-    void updateMeter() noexcept;
-    void updateClipLed() noexcept;
+    void repaintAreas (const juce::RectangleList<int>& areas);
+    void updateMeter();
+    void updateClipLed();
     void updateLearnOverlay();
     void catchUpHiddenChanges();
 
@@ -108,6 +118,7 @@ private:
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment>, numStages> typeAttachments;
     std::array<std::pair<pyrelith::ui::ParamValueLabel, pyrelith::ui::ParamValueLabel>, numStages> bandLabels;
     std::array<bool, numStages> bandSliderUpdating {};
+    std::array<bool, numStages> bandGestureOpen {};  // a band-slider drag's gesture on both edges
     std::array<double, numStages> bandLowValues {};
     std::array<double, numStages> bandHighValues {};
     std::unique_ptr<pyrelith::ui::MagnitudeDisplay> magnitudeDisplay;

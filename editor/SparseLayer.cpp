@@ -108,6 +108,17 @@ void SparseLayer::reset() noexcept
     shownTarget = {};
 }
 
+std::vector<juce::Rectangle<int>> SparseLayer::coveredAreas() const
+{
+    std::vector<juce::Rectangle<int>> areas;
+    areas.reserve (strips.size());
+
+    for (const auto& strip : strips)
+        areas.push_back (strip.image.getBounds() + strip.at);
+
+    return areas;
+}
+
 size_t SparseLayer::bytes() const noexcept
 {
     size_t total = 0;

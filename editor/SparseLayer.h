@@ -24,6 +24,9 @@ public:
     // Bytes of pixels held.
     size_t bytes() const noexcept;
 
+    // Where the held strips lie, in the coordinates they are drawn at.
+    std::vector<juce::Rectangle<int>> coveredAreas() const;
+
     // Side of the square tiles the picture is sorted into.
     static constexpr int tileSize = 16;
 

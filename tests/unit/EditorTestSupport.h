@@ -28,7 +28,6 @@ struct EditorTestAccess
     static float meterLevel (const Editor& e) { return e.meterLevel; }
     static int clipHoldTicks (const Editor& e) { return e.clipHoldTicks; }
     static void updateBandSlider (Editor& e, int stage) { e.updateBandSlider (stage); }
-    static void handleParameterChange (Editor& e, const juce::String& id) { e.handleParameterChange (id); }
 };
 
 struct OverlayTestAccess
