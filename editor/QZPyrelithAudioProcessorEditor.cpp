@@ -11,6 +11,7 @@ namespace
 constexpr double minimumFrequency = 20.0;
 constexpr double maximumFrequency = 20000.0;
 constexpr double minimumBandRatio = 3.0;  // a stage's band is never narrower than a factor of 3
+constexpr double bandSliderInterval = 1.0; // the band sliders move in whole hertz
 
 // Design rectangles of each stage's display; the band sliders are in bandSliderDesignBounds().
 const std::array<juce::Rectangle<float>, numStages> stageDisplayDesignBounds {
@@ -333,7 +334,7 @@ void QZPyrelithAudioProcessorEditor::buildStage (int stageIndex)
 
     auto& band = bandSliders[i];
     band.setSliderStyle (juce::Slider::TwoValueHorizontal);
-    band.setRange (minimumFrequency, maximumFrequency, 1.0);
+    band.setRange (minimumFrequency, maximumFrequency, bandSliderInterval);
     band.setSkewFactorFromMidPoint (632.0);
     band.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     band.setLookAndFeel (&overlayLookAndFeel);
@@ -491,9 +492,10 @@ void QZPyrelithAudioProcessorEditor::constrainBandSlider (int stageIndex)
     bandHighValues[i] = band.getMaxValue();
 }
 
-// Writes the edges the slider shows wherever the parameters hold something else; a value the
-// parameter already has is not sent to the host again, so a move reported after its drag ended
-// adds no edit outside the drag's gesture.
+// Writes the edges the slider shows wherever the parameters hold something else. An edge within
+// half a step of what the slider shows already holds it (its stored value may differ from the
+// slider's in the last bits), and is not sent to the host again: a move reported after its drag
+// ended thus adds no edit outside the drag's gesture.
 void QZPyrelithAudioProcessorEditor::writeBandParameters (int stageIndex)
 {
     const auto i = (size_t) stageIndex;
@@ -511,8 +513,8 @@ void QZPyrelithAudioProcessorEditor::writeBandParameters (int stageIndex)
         if (edge == nullptr)
             continue;
 
-        if (const auto normalised = edge->convertTo0to1 ((float) value); normalised != edge->getValue())
-            edge->setValueNotifyingHost (normalised);
+        if (std::abs ((double) edge->convertFrom0to1 (edge->getValue()) - value) >= 0.5 * bandSliderInterval)
+            edge->setValueNotifyingHost (edge->convertTo0to1 ((float) value));
     }
 }
 

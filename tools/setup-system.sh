@@ -6,7 +6,7 @@ packages=(
     build-essential cmake ninja-build pkg-config ccache
     juce-modules-source
     libfreetype-dev libpng-dev libjpeg-dev zlib1g-dev
-    libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxrender-dev
+    libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxrender-dev libxtst-dev
     libasound2-dev libcurl4-openssl-dev
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <mutex>
+#include <regex>
 
 using namespace pyrelith::host;
 
@@ -62,6 +64,39 @@ bool writePng (const juce::Image& picture, const juce::File& file)
     juce::PNGImageFormat png;
     return stream.openedOk() && png.writeImageToStream (picture, stream);
 }
+
+// What the host hears of one parameter, in order: 'b' a gesture's begin, 'v' a new value, 'e' a
+// gesture's end. The plug-in reports edits on the message thread and may report values from the
+// audio thread, so the record is locked.
+class HostedParameterRecord : private juce::AudioProcessorParameter::Listener
+{
+public:
+    explicit HostedParameterRecord (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
+    ~HostedParameterRecord() override { parameter.removeListener (this); }
+
+    HostedParameterRecord (const HostedParameterRecord&) = delete;
+    HostedParameterRecord& operator= (const HostedParameterRecord&) = delete;
+
+    std::string sequence() const
+    {
+        const std::scoped_lock lock (mutex);
+        return events;
+    }
+
+private:
+    void parameterValueChanged (int, float) override { add ('v'); }
+    void parameterGestureChanged (int, bool starting) override { add (starting ? 'b' : 'e'); }
+
+    void add (char event)
+    {
+        const std::scoped_lock lock (mutex);
+        events += event;
+    }
+
+    juce::AudioProcessorParameter& parameter;
+    mutable std::mutex mutex;
+    std::string events;
+};
 
 class EditorWindow : public testing::Test
 {
@@ -262,4 +297,33 @@ TEST_F (EditorWindow, PicturesShowTheSkinAndTheKnobsWhereTheHostMovedThem)
         EXPECT_LT (PictureChecks::changedShare (atMinimum, atMaximum, PictureChecks::fromDesign (still.design, width, height)), 0.01)
             << size << ": " << still.id << " changed though the host left it alone";
     }
+}
+
+TEST_F (EditorWindow, ABandSliderDragReachesTheHostAsOneEditOnEachEdge)
+{
+    AudioRunner audio (*instance, 0.5f);
+    HostedEditorWindow window (*instance, server);
+    ASSERT_TRUE (window.isOpen());
+
+    auto* lo = parameterWithId (*instance, "m1lo");
+    auto* hi = parameterWithId (*instance, "m1hi");
+    ASSERT_NE (lo, nullptr);
+    ASSERT_NE (hi, nullptr);
+    const auto loBefore = lo->getValue();
+
+    // The host window sits at the screen's origin with the plug-in's window filling it. Stage 1's
+    // band slider lies at (302, 193, 250, 11) in design units; its low thumb starts at 20 Hz, the
+    // slider's left end, and is dragged a third of the way along.
+    const auto track = PictureChecks::fromDesign ({ 302, 193, 250, 11 }, 1120, 630);
+    const juce::Point<int> from { track.getX() + 9, track.getCentreY() };
+    const juce::Point<int> to { track.getX() + track.getWidth() / 3, track.getCentreY() };
+
+    HostedParameterRecord loRecord (*lo);
+    HostedParameterRecord hiRecord (*hi);
+    ASSERT_TRUE (server.drag (from, to, 10, [] { PluginHost::pumpMessages (20); })) << "the X server has no XTEST";
+    PluginHost::pumpMessages (300);
+
+    EXPECT_GT (lo->getValue(), loBefore) << "the drag did not move the low edge";
+    EXPECT_TRUE (std::regex_match (loRecord.sequence(), std::regex ("bv+e"))) << loRecord.sequence();
+    EXPECT_EQ (hiRecord.sequence(), "be");
 }

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 namespace pyrelith::host
 {
@@ -116,5 +117,32 @@ void X11Windows::sync() const
 {
     if (isOpen())
         XSync (asDisplay (display.get()), False);
+}
+
+bool X11Windows::drag (juce::Point<int> from, juce::Point<int> to, int steps, const std::function<void()>& between) const
+{
+    auto* d = asDisplay (display.get());
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+
+    if (! isOpen() || ! XTestQueryExtension (d, &eventBase, &errorBase, &major, &minor))
+        return false;
+
+    const auto send = [&] (auto&& fakeEvent)
+    {
+        fakeEvent();
+        XSync (d, False);
+        between();
+    };
+
+    const auto moveTo = [&] (juce::Point<int> p) { send ([&] { XTestFakeMotionEvent (d, -1, p.x, p.y, CurrentTime); }); };
+
+    moveTo (from);
+    send ([&] { XTestFakeButtonEvent (d, 1, True, CurrentTime); });
+
+    for (int step = 1; step <= steps; ++step)
+        moveTo (from + (to - from) * step / steps);
+
+    send ([&] { XTestFakeButtonEvent (d, 1, False, CurrentTime); });
+    return true;
 }
 } // namespace pyrelith::host

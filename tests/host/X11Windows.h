@@ -2,6 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,12 @@ public:
     // Waits until the server has handled every request made so far, by any client, as far as
     // this connection can tell (a round trip).
     void sync() const;
+
+    // A drag with the first mouse button from one screen point to another in even steps, made
+    // by the server's input test extension (XTEST), so that it reaches whichever window lies
+    // under the pointer exactly as a user's mouse does. `between` runs after every event (the
+    // host's message loop, which delivers them). False when the extension is missing.
+    bool drag (juce::Point<int> from, juce::Point<int> to, int steps, const std::function<void()>& between) const;
 
 private:
     struct DisplayCloser

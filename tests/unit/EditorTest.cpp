@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <regex>
 #include <thread>
 #include <vector>
 
@@ -303,6 +304,43 @@ TEST_F (BandSliders, DraggingTheHighThumbDownStopsThreeTimesAboveTheLowEdge)
     EXPECT_EQ (band.getMaxValue(), 300.0);
     EXPECT_NEAR (raw (loParamID (2)), 100.0f, 0.01f);
     EXPECT_NEAR (raw (hiParamID (2)), 300.0f, 0.05f);
+}
+
+// A drag reaches the host as one edit on each edge, as a knob's drag does: a begin, the drag's
+// values, an end. A two-value slider reports its moves asynchronously, so the last one may still
+// be queued when the mouse is released.
+TEST_F (BandSliders, ADragIsOneChangeGestureOnEachEdge)
+{
+    openEditor();
+    auto& band = Access::bandSliders (*editor)[3];
+    const auto y = (float) band.getHeight() * 0.5f;
+    const juce::Point<float> from { (float) band.getPositionOfValue (20.0), y };
+    const juce::Point<float> to { (float) band.getPositionOfValue (500.0), y };
+
+    for (const auto releasedAtOnce : { false, true })
+    {
+        SCOPED_TRACE (releasedAtOnce ? "released with its last move queued" : "released after its moves arrived");
+        set (loParamID (3), 20.0f);
+        Access::updateBandSlider (*editor, 3);
+        pyrelith::test::ParameterRecorder lo (parameter (loParamID (3)));
+        pyrelith::test::ParameterRecorder hi (parameter (hiParamID (3)));
+
+        if (releasedAtOnce)
+        {
+            band.mouseDown (mouseEvent (band, from, from, false));
+            band.mouseDrag (mouseEvent (band, to, from, true));
+            band.mouseUp (mouseEvent (band, to, from, true));
+            pumpUntil ([] { return false; }, 20);
+        }
+        else
+        {
+            drag (band, from, to);
+        }
+
+        EXPECT_TRUE (std::regex_match (lo.sequence, std::regex ("bv+e"))) << lo.sequence;
+        EXPECT_EQ (hi.sequence, "be");
+        EXPECT_NEAR (raw (loParamID (3)), 500.0f, 5.0f);
+    }
 }
 
 TEST_F (BandSliders, ShowBandsThatBreakTheRuleCorrectedAndLeaveTheParametersAlone)

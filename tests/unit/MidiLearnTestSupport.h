@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace pyrelith::test
@@ -68,9 +69,21 @@ public:
     std::vector<float> values;
     int gestures = 0;
 
+    // Everything heard, in order: 'b' a gesture's begin, 'v' a value, 'e' a gesture's end.
+    std::string sequence;
+
 private:
-    void parameterValueChanged (int, float newValue) override { values.push_back (newValue); }
-    void parameterGestureChanged (int, bool) override { ++gestures; }
+    void parameterValueChanged (int, float newValue) override
+    {
+        values.push_back (newValue);
+        sequence += 'v';
+    }
+
+    void parameterGestureChanged (int, bool starting) override
+    {
+        ++gestures;
+        sequence += starting ? 'b' : 'e';
+    }
 
     juce::AudioProcessorParameter& parameter;
 };
