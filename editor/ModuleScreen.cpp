@@ -1,4 +1,5 @@
 #include "ModuleScreen.h"
+#include "OnScreen.h"
 
 #include <cmath>
 
@@ -29,7 +30,7 @@ ModuleScreen::~ModuleScreen()
 void ModuleScreen::timerCallback()
 {
     // A hidden editor's displays stay still and cost nothing beyond the empty tick.
-    if (! isShowing())
+    if (! isOnScreen (*this))
         return;
 
     phase += phaseStepPerTick;

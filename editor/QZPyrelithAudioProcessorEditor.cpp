@@ -1,6 +1,7 @@
 #include "QZPyrelithAudioProcessorEditor.h"
 
 #include "CurvePreview.h"
+#include "OnScreen.h"
 #include "ParameterIds.h"
 
 #include <cmath>
@@ -70,6 +71,13 @@ QZPyrelithAudioProcessorEditor::QZPyrelithAudioProcessorEditor (QZPyrelithAudioP
     // The rescaled background covers every pixel, so nothing behind the editor needs painting.
     setOpaque (true);
     setSize (openingWidth, openingHeight);
+
+    // The stage displays' timers started with the displays, before all of the above. Started
+    // again here, they tick together with the editor's, so that everything a tick changes is
+    // repainted in one pass instead of two.
+    for (auto& screen : moduleScreens)
+        screen.startTimer (pyrelith::ui::ModuleScreen::timerIntervalMs);
+
     startTimer (timerIntervalMs);
 }
 
@@ -588,7 +596,7 @@ void QZPyrelithAudioProcessorEditor::applyPendingParameterChanges()
 
 void QZPyrelithAudioProcessorEditor::handleParameterChange (const juce::String& parameterID)
 {
-    const auto showing = isShowing();
+    const auto showing = pyrelith::ui::isOnScreen (*this);
 
     for (int i = 0; i < numStages; ++i)
     {
@@ -623,7 +631,7 @@ void QZPyrelithAudioProcessorEditor::handleParameterChange (const juce::String& 
 // again brings the stages that changed meanwhile up to date.
 void QZPyrelithAudioProcessorEditor::catchUpHiddenChanges()
 {
-    if (! isShowing())
+    if (! pyrelith::ui::isOnScreen (*this))
         return;
 
     for (int i = 0; i < numStages; ++i)

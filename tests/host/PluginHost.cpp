@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace pyrelith::host
 {
@@ -17,6 +18,10 @@ PluginHost::PluginHost()
 
 juce::File PluginHost::bundle()
 {
+    // Another build's bundle, for measurements that compare builds.
+    if (const auto* other = std::getenv ("PYRELITH_VST3_BUNDLE"); other != nullptr && *other != 0)
+        return juce::File (other);
+
     // Pyrelith.vst3/Contents/x86_64-linux/Pyrelith.so
     return juce::File (PYRELITH_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
 }
