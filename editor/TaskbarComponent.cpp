@@ -183,9 +183,12 @@ void TaskbarComponent::chooseAndSavePreset()
 
 void TaskbarComponent::launchChooser (const juce::String& title, int dialogFlags, ChooserWork work)
 {
+    if (! showDialog)
+        return;
+
     auto chooser = std::make_shared<juce::FileChooser> (title, presetManager->getPresetFolder(), presetPattern, true, false, nullptr);
     keepChooser (chooser);
-    chooser->launchAsync (dialogFlags, makeChooserCallback (std::move (work)));
+    showDialog (*chooser, dialogFlags, makeChooserCallback (std::move (work)));
 }
 
 void TaskbarComponent::keepChooser (std::shared_ptr<juce::FileChooser> chooser)
@@ -206,7 +209,7 @@ std::shared_ptr<juce::FileChooser> TaskbarComponent::takeChooser (const juce::Fi
     return taken;
 }
 
-std::function<void (const juce::FileChooser&)> TaskbarComponent::makeChooserCallback (ChooserWork work)
+TaskbarComponent::DialogCallback TaskbarComponent::makeChooserCallback (ChooserWork work)
 {
     return [bar = SafeBar (this), work = std::move (work)] (const juce::FileChooser& chooser)
     {
@@ -236,10 +239,11 @@ bool TaskbarComponent::isPresetFile (const juce::File& file)
 
 void TaskbarComponent::loadPresetFromFile (const juce::File& file)
 {
-    if (! file.existsAsFile() || ! isPresetFile (file))
-        return;
+    if (file.existsAsFile() && isPresetFile (file))
+        presetManager->loadPresetFile (file);
 
-    presetManager->loadPresetFile (file);
+    // Also after a cancel or a refused file: the box goes back from "Load Custom Preset..." to
+    // the preset that is still in effect.
     refreshPresetName();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OverlayLookAndFeel.h"
+#include "PickReportingComboBox.h"
 #include "PresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -32,6 +33,13 @@ public:
 
     // Opens the maker's pages; the default browser unless replaced.
     std::function<void (const juce::URL&)> openPage = [] (const juce::URL& url) { url.launchInDefaultBrowser(); };
+
+    // Shows a file dialog for the chooser and calls back when it closes; the system's dialog
+    // unless replaced.
+    using DialogCallback = std::function<void (const juce::FileChooser&)>;
+    std::function<void (juce::FileChooser&, int dialogFlags, DialogCallback)> showDialog =
+        [] (juce::FileChooser& chooser, int dialogFlags, DialogCallback whenClosed)
+        { chooser.launchAsync (dialogFlags, std::move (whenClosed)); };
 
     std::unique_ptr<PresetManager> presetManager;
 
@@ -86,7 +94,7 @@ public:
     // What a finished chooser calls: the chooser moves from the bar into a posted message that
     // runs the work with the result while the bar exists. The message frees the chooser when
     // it is done or discarded, so the chooser is freed once whether or not the work runs.
-    std::function<void (const juce::FileChooser&)> makeChooserCallback (ChooserWork work);
+    DialogCallback makeChooserCallback (ChooserWork work);
 
 private:
     using SafeBar = juce::Component::SafePointer<TaskbarComponent>;
@@ -101,7 +109,7 @@ private:
     juce::AudioProcessorValueTreeState* parameters;
     pyrelith::ui::OverlayLookAndFeel lookAndFeel;
     juce::TextButton menuButton, saveButton, previousButton, nextButton;
-    juce::ComboBox presetBox;
+    pyrelith::ui::PickReportingComboBox presetBox;
 
     // Declared last so that open dialogs close before anything else of the bar goes.
     std::vector<std::shared_ptr<juce::FileChooser>> pendingChoosers;

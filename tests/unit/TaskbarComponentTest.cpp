@@ -1,7 +1,9 @@
+#include "MidiLearnTestSupport.h"
 #include "PresetTestSupport.h"
 #include "ParameterTestSupport.h"
 
 #include "OverlayLookAndFeel.h"
+#include "PickReportingComboBox.h"
 #include "TaskbarComponent.h"
 
 #include <cmath>
@@ -21,14 +23,37 @@ struct TaskbarTest : ::testing::Test
     std::unique_ptr<TaskbarComponent> makeBar()
     {
         auto made = std::make_unique<TaskbarComponent> (processor, processor.parameters);
-        // Tests never start a browser.
+        // Tests never start a browser, nor a file dialog.
         made->openPage = [this] (const juce::URL& url) { openedPages.add (url.toString (false)); };
+        made->showDialog = [this] (juce::FileChooser& chooser, int flags, TaskbarComponent::DialogCallback whenClosed)
+        { dialogs.push_back ({ &chooser, flags, std::move (whenClosed) }); };
         return made;
     }
 
     // Children in the order the bar adds them: menu, save, previous, next, preset box.
     juce::Component& child (int index) const { return *bar->getChildComponent (index); }
-    juce::ComboBox& box() const { return dynamic_cast<juce::ComboBox&> (child (4)); }
+    pyrelith::ui::PickReportingComboBox& box() const { return dynamic_cast<pyrelith::ui::PickReportingComboBox&> (child (4)); }
+
+    // An item chosen in the box's popup, as the popup reports it when it closes.
+    void pick (int itemId) const
+    {
+        box().popupFinished (itemId);
+        runMessages();
+    }
+
+    // A dialog the bar opened, closed without choosing a file.
+    struct OpenedDialog
+    {
+        juce::FileChooser* chooser;
+        int flags;
+        TaskbarComponent::DialogCallback whenClosed;
+    };
+
+    static void cancel (const OpenedDialog& dialog)
+    {
+        dialog.whenClosed (*dialog.chooser);
+        runMessages();
+    }
     PresetManager& manager() const { return *bar->presetManager; }
 
     juce::RangedAudioParameter& parameter (const juce::String& id) const { return paramtest::parameter (processor, id); }
@@ -68,6 +93,7 @@ struct TaskbarTest : ::testing::Test
     static void runMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil (30); }
 
     juce::StringArray openedPages;
+    std::vector<OpenedDialog> dialogs;
 };
 } // namespace
 
@@ -138,6 +164,63 @@ TEST_F (TaskbarTest, PickingAFactoryPresetAppliesItAndKeepsItSelected)
     EXPECT_EQ (box().getSelectedId(), 12);
     EXPECT_EQ (box().getText(), presetName (10));
     EXPECT_EQ (manager().getCurrentPresetIndex(), 10);
+}
+
+// juce::ComboBox reports no change when the chosen item is the one already shown.
+TEST_F (TaskbarTest, PickingTheShownFactoryPresetAppliesItAgain)
+{
+    pyrelith::test::ParameterRecorder presetIndexWrites (parameter (presetIndexParamID));
+
+    pick (10 + 2);
+    set (driveParamID (0), 17.0f);
+    ASSERT_FALSE (holdsFactoryPreset (10));
+    presetIndexWrites.values.clear();
+
+    pick (10 + 2);
+
+    EXPECT_TRUE (holdsFactoryPreset (10));
+    EXPECT_EQ (presetIndexWrites.values.size(), 2u) << "applied once: every default, then the preset";
+    EXPECT_EQ (box().getSelectedId(), 10 + 2);
+    EXPECT_EQ (box().getText(), presetName (10));
+}
+
+TEST_F (TaskbarTest, LoadItemOpensTheDialogOnEveryPickAndACancelShowsThePresetAgain)
+{
+    // What the box shows before: a factory preset, "Default" and a user file's name.
+    const std::function<void()> shows[] = {
+        [this] { pick (5 + 2); },
+        [this] { bar->resetToDefaults(); },
+        [this] { bar->savePresetToFile (folder.getChildFile ("Mine")); },
+    };
+
+    for (const auto& show : shows)
+    {
+        bar = makeBar();
+        dialogs.clear();
+        show();
+        scrambleParameters();
+        const auto shown = box().getText();
+        const auto shownId = box().getSelectedId();
+        const auto before = stateXml();
+
+        for (size_t attempt = 1; attempt <= 2; ++attempt)
+        {
+            pick (TaskbarComponent::loadCustomPresetItemId);
+            ASSERT_EQ (dialogs.size(), attempt) << shown;
+            EXPECT_NE (dialogs.back().flags & juce::FileBrowserComponent::openMode, 0) << shown;
+
+            cancel (dialogs.back());
+            EXPECT_EQ (box().getText(), shown);
+            EXPECT_EQ (box().getSelectedId(), shownId) << shown;
+            EXPECT_EQ (stateXml(), before) << shown;
+        }
+
+        // A popup closed without a choice does nothing.
+        pick (0);
+        EXPECT_EQ (dialogs.size(), 2u) << shown;
+        EXPECT_EQ (box().getText(), shown);
+        EXPECT_EQ (stateXml(), before) << shown;
+    }
 }
 
 TEST_F (TaskbarTest, ResetRestoresEveryDefaultAndNextContinuesFromThePresetBefore)
@@ -262,24 +345,19 @@ TEST_F (TaskbarTest, LoadingAcceptsOnlyNonEmptyPresetFiles)
     const auto broken = folder.getChildFile ("Broken.pyp");
     broken.replaceWithText ("<PARAMETERS><PARAM id=");
 
-    // Files refused before reading leave the box as it was ("Load Custom Preset..." after that
-    // item was picked); a file that fails to read leaves the manager's name, which the box shows.
-    const std::pair<juce::File, const char*> cases[] = {
-        { empty, "Load Custom Preset..." }, { wrongName, "Load Custom Preset..." },
-        { aFolder, "Load Custom Preset..." }, { folder.getChildFile ("Missing.pyp"), "Load Custom Preset..." },
-        { juce::File(), "Load Custom Preset..." }, { broken, "Bright" },
-    };
-
-    for (const auto& [rejected, shown] : cases)
+    // The box goes back from the load item to the preset still in effect, whether a file is
+    // refused before reading or fails to read.
+    for (const auto& rejected : { empty, wrongName, aFolder, folder.getChildFile ("Missing.pyp"), juce::File(), broken })
     {
-        box().setSelectedId (1, juce::dontSendNotification);
+        box().setSelectedId (TaskbarComponent::loadCustomPresetItemId, juce::dontSendNotification);
         scrambleParameters();
         const auto before = stateXml();
 
         bar->loadPresetFromFile (rejected);
 
         EXPECT_EQ (stateXml(), before) << rejected.getFullPathName();
-        EXPECT_EQ (box().getText(), shown) << rejected.getFullPathName();
+        EXPECT_EQ (box().getText(), "Bright") << rejected.getFullPathName();
+        EXPECT_EQ (box().getSelectedId(), 0) << rejected.getFullPathName();
     }
 
     bar->loadPresetFromFile (saved);
