@@ -1,5 +1,6 @@
 #include "TaskbarComponent.h"
 
+#include "FilmstripStore.h"
 #include "ParameterIds.h"
 #include "QZPyrelithAudioProcessor.h"
 
@@ -22,10 +23,20 @@ juce::Rectangle<int> scaledRectangle (float x, float y, float w, float h, float 
 {
     return { juce::roundToInt (x * sx), juce::roundToInt (y * sy), juce::roundToInt (w * sx), juce::roundToInt (h * sy) };
 }
+
+// The file:// address of a page, at a section when one is named. juce::URL escapes every path
+// character that is not plain, spaces included, but leaves '$' as it is; on Linux JUCE hands the
+// address to a shell inside double quotes, where '$' would start a variable, so it is escaped too.
+juce::URL pageAddress (const juce::File& page, const juce::String& sectionId)
+{
+    const juce::URL address { juce::URL (page).toString (false).replace ("$", "%24") };
+    return sectionId.isEmpty() ? address : address.withAnchor (sectionId);
+}
 } // namespace
 
 TaskbarComponent::TaskbarComponent (QZPyrelithAudioProcessor& processor, juce::AudioProcessorValueTreeState& parameterState)
-    : presetManager (std::make_unique<PresetManager> (processor)),
+    : resourcesFolder (findResourcesFolder()),
+      presetManager (std::make_unique<PresetManager> (processor)),
       parameters (&parameterState)
 {
     // A new bar shows the factory preset that the saved preset index names, without applying it.
@@ -151,10 +162,18 @@ void TaskbarComponent::handleMenuResult (int itemId)
         case loadPresetItem:        chooseAndLoadPreset(); break;
         case midiLearnItem:         if (onMidiLearn) onMidiLearn(); break;
         case clearMidiMappingsItem: if (onClearMidiMappings) onClearMidiMappings(); break;
-        case manualItem:            if (openPage) openPage (juce::URL (manualPageAddress)); break;
-        case helpItem:              if (openPage) openPage (juce::URL (contactPageAddress)); break;
+        case manualItem:            openManual ({}); break;
+        case helpItem:              openManual (helpSectionId); break;
         default:                    break;
     }
+}
+
+void TaskbarComponent::openManual (const juce::String& sectionId)
+{
+    const auto page = resourcesFolder.getChildFile (manualFileName);
+
+    if (openPage && page.existsAsFile())
+        openPage (pageAddress (page, sectionId));
 }
 
 void TaskbarComponent::resetToDefaults()

@@ -31,8 +31,11 @@ public:
     std::function<void()> onMidiLearn;
     std::function<void()> onClearMidiMappings;
 
-    // Opens the maker's pages; the default browser unless replaced.
+    // Opens the manual's pages; the default browser unless replaced.
     std::function<void (const juce::URL&)> openPage = [] (const juce::URL& url) { url.launchInDefaultBrowser(); };
+
+    // Where the manual is installed: beside the skin, found by the same search.
+    juce::File resourcesFolder;
 
     // Shows a file dialog for the chooser and calls back when it closes; the system's dialog
     // unless replaced.
@@ -62,8 +65,9 @@ public:
     // A name ending in the preset extension (any case) and more than 0 bytes.
     static bool isPresetFile (const juce::File& file);
 
-    static constexpr const char* manualPageAddress = "https://www.example.com/pyrelith/manual";
-    static constexpr const char* contactPageAddress = "https://www.example.com/pyrelith/contact";
+    // "Manual" opens the page, "Help" its section on problems and preset files.
+    static constexpr const char* manualFileName = "Pyrelith-Manual.html";
+    static constexpr const char* helpSectionId = "help";
 
     enum MenuItem
     {
@@ -100,6 +104,7 @@ private:
     using SafeBar = juce::Component::SafePointer<TaskbarComponent>;
 
     void setupButton (juce::TextButton& button, std::function<void()> action);
+    void openManual (const juce::String& sectionId);
     void launchChooser (const juce::String& title, int dialogFlags, ChooserWork work);
     std::shared_ptr<juce::FileChooser> takeChooser (const juce::FileChooser& chooser);
 

@@ -2,6 +2,7 @@
 #include "PresetTestSupport.h"
 #include "ParameterTestSupport.h"
 
+#include "FilmstripStore.h"
 #include "OverlayLookAndFeel.h"
 #include "PickReportingComboBox.h"
 #include "TaskbarComponent.h"
@@ -24,11 +25,15 @@ struct TaskbarTest : ::testing::Test
     {
         auto made = std::make_unique<TaskbarComponent> (processor, processor.parameters);
         // Tests never start a browser, nor a file dialog.
-        made->openPage = [this] (const juce::URL& url) { openedPages.add (url.toString (false)); };
+        made->openPage = [this] (const juce::URL& url) { openedPages.add (url.toString (true)); };
+        made->resourcesFolder = bundleResources();
         made->showDialog = [this] (juce::FileChooser& chooser, int flags, TaskbarComponent::DialogCallback whenClosed)
         { dialogs.push_back ({ &chooser, flags, std::move (whenClosed) }); };
         return made;
     }
+
+    // The built VST3 bundle's Resources folder, found as the plug-in finds it from its module.
+    static juce::File bundleResources() { return findResourcesFolderFor (juce::File (PYRELITH_VST3_BINARY)); }
 
     // Children in the order the bar adds them: menu, save, previous, next, preset box.
     juce::Component& child (int index) const { return *bar->getChildComponent (index); }
@@ -247,18 +252,18 @@ TEST_F (TaskbarTest, MenuItemsWithoutADialog)
 {
     int midiLearnCalls = 0, clearCalls = 0;
 
-    struct Case { int id; bool callbacksSet; int learn, clear; const char* page; };
+    struct Case { int id; bool callbacksSet; int learn, clear, pages; };
     const Case cases[] = {
-        { 0, true, 0, 0, nullptr },
-        { 4, true, 1, 0, nullptr },
-        { 5, true, 0, 1, nullptr },
-        { 4, false, 0, 0, nullptr },
-        { 5, false, 0, 0, nullptr },
-        { 6, true, 0, 0, TaskbarComponent::manualPageAddress },
-        { 7, true, 0, 0, TaskbarComponent::contactPageAddress },
-        { 8, true, 0, 0, nullptr },
-        { -1, true, 0, 0, nullptr },
-        { std::numeric_limits<int>::min(), true, 0, 0, nullptr },
+        { 0, true, 0, 0, 0 },
+        { 4, true, 1, 0, 0 },
+        { 5, true, 0, 1, 0 },
+        { 4, false, 0, 0, 0 },
+        { 5, false, 0, 0, 0 },
+        { 6, true, 0, 0, 1 },
+        { 7, true, 0, 0, 1 },
+        { 8, true, 0, 0, 0 },
+        { -1, true, 0, 0, 0 },
+        { std::numeric_limits<int>::min(), true, 0, 0, 0 },
     };
 
     scrambleParameters();
@@ -276,14 +281,55 @@ TEST_F (TaskbarTest, MenuItemsWithoutADialog)
 
         EXPECT_EQ (midiLearnCalls, c.learn) << c.id;
         EXPECT_EQ (clearCalls, c.clear) << c.id;
-        EXPECT_EQ (openedPages, c.page != nullptr ? juce::StringArray (c.page) : juce::StringArray()) << c.id;
+        EXPECT_EQ (openedPages.size(), c.pages) << c.id;
         EXPECT_EQ (stateXml(), before) << c.id;
         EXPECT_EQ (box().getText(), shown) << c.id;
     }
+}
 
-    // The pages are the maker's placeholders, never a real site.
-    for (const auto* address : { TaskbarComponent::manualPageAddress, TaskbarComponent::contactPageAddress })
-        EXPECT_EQ (juce::URL (address).getDomain(), "www.example.com");
+TEST_F (TaskbarTest, ManualAndHelpOpenTheInstalledPage)
+{
+    const auto installed = bundleResources().getChildFile (TaskbarComponent::manualFileName);
+    ASSERT_TRUE (installed.existsAsFile()) << installed.getFullPathName();
+
+    // Also from a folder whose path holds a space and a '$', which the shell that starts the
+    // browser would otherwise split at or expand.
+    const auto unusual = home.getRoot().getChildFile ("Plug Ins $HOME/Resources");
+    ASSERT_TRUE (unusual.createDirectory());
+    ASSERT_TRUE (installed.copyFileTo (unusual.getChildFile (TaskbarComponent::manualFileName)));
+
+    for (const auto& resources : { bundleResources(), unusual })
+    {
+        const auto page = resources.getChildFile (TaskbarComponent::manualFileName);
+        bar->resourcesFolder = resources;
+        openedPages.clear();
+
+        bar->handleMenuResult (TaskbarComponent::manualItem);
+        bar->handleMenuResult (TaskbarComponent::helpItem);
+
+        ASSERT_EQ (openedPages.size(), 2) << page.getFullPathName();
+
+        for (const auto& opened : openedPages)
+        {
+            EXPECT_TRUE (opened.startsWith ("file:///")) << opened;
+            EXPECT_FALSE (opened.containsAnyOf (" $\"\\`")) << opened;
+            EXPECT_EQ (juce::URL (opened).getLocalFile(), page) << opened;
+        }
+
+        EXPECT_FALSE (openedPages[0].containsChar ('#')) << openedPages[0];
+        EXPECT_EQ (juce::URL (openedPages[1]).getAnchorString(), "#help");
+
+        // The section Help opens is one the page has.
+        const auto section = openedPages[1].fromLastOccurrenceOf ("#", false, false);
+        EXPECT_TRUE (page.loadFileAsString().contains ("id=\"" + section + "\"")) << section;
+    }
+
+    // Without a page, nothing opens.
+    bar->resourcesFolder = folder;
+    openedPages.clear();
+    bar->handleMenuResult (TaskbarComponent::manualItem);
+    bar->handleMenuResult (TaskbarComponent::helpItem);
+    EXPECT_TRUE (openedPages.isEmpty());
 }
 
 TEST_F (TaskbarTest, SavingForcesTheExtensionAndShowsTheFileName)
