@@ -16,24 +16,30 @@ struct TaskbarTest : ::testing::Test
 {
     presettest::TemporaryHome home;
     QZPyrelithAudioProcessor processor;
+    // A folder standing in for the one beside the plug-in module, with the manual as written.
+    juce::File resources = home.getRoot().getChildFile ("Resources");
     std::unique_ptr<TaskbarComponent> bar = makeBar();
     juce::File folder = home.getRoot().getChildFile ("user presets");
 
-    void SetUp() override { folder.createDirectory(); }
+    void SetUp() override
+    {
+        folder.createDirectory();
+        resources.createDirectory();
+        ASSERT_TRUE (manualSource().copyFileTo (resources.getChildFile (TaskbarComponent::manualFileName)));
+    }
+
+    static juce::File manualSource() { return juce::File (PYRELITH_MANUAL_SOURCE); }
 
     std::unique_ptr<TaskbarComponent> makeBar()
     {
         auto made = std::make_unique<TaskbarComponent> (processor, processor.parameters);
         // Tests never start a browser, nor a file dialog.
         made->openPage = [this] (const juce::URL& url) { openedPages.add (url.toString (true)); };
-        made->resourcesFolder = bundleResources();
+        made->resourcesFolder = resources;
         made->showDialog = [this] (juce::FileChooser& chooser, int flags, TaskbarComponent::DialogCallback whenClosed)
         { dialogs.push_back ({ &chooser, flags, std::move (whenClosed) }); };
         return made;
     }
-
-    // The built VST3 bundle's Resources folder, found as the plug-in finds it from its module.
-    static juce::File bundleResources() { return findResourcesFolderFor (juce::File (PYRELITH_VST3_BINARY)); }
 
     // Children in the order the bar adds them: menu, save, previous, next, preset box.
     juce::Component& child (int index) const { return *bar->getChildComponent (index); }
@@ -287,21 +293,18 @@ TEST_F (TaskbarTest, MenuItemsWithoutADialog)
     }
 }
 
-TEST_F (TaskbarTest, ManualAndHelpOpenTheInstalledPage)
+TEST_F (TaskbarTest, ManualAndHelpOpenThePageAndItsHelpSection)
 {
-    const auto installed = bundleResources().getChildFile (TaskbarComponent::manualFileName);
-    ASSERT_TRUE (installed.existsAsFile()) << installed.getFullPathName();
-
     // Also from a folder whose path holds a space and a '$', which the shell that starts the
     // browser would otherwise split at or expand.
     const auto unusual = home.getRoot().getChildFile ("Plug Ins $HOME/Resources");
     ASSERT_TRUE (unusual.createDirectory());
-    ASSERT_TRUE (installed.copyFileTo (unusual.getChildFile (TaskbarComponent::manualFileName)));
+    ASSERT_TRUE (manualSource().copyFileTo (unusual.getChildFile (TaskbarComponent::manualFileName)));
 
-    for (const auto& resources : { bundleResources(), unusual })
+    for (const auto& resourceFolder : { resources, unusual })
     {
-        const auto page = resources.getChildFile (TaskbarComponent::manualFileName);
-        bar->resourcesFolder = resources;
+        const auto page = resourceFolder.getChildFile (TaskbarComponent::manualFileName);
+        bar->resourcesFolder = resourceFolder;
         openedPages.clear();
 
         bar->handleMenuResult (TaskbarComponent::manualItem);
@@ -330,6 +333,23 @@ TEST_F (TaskbarTest, ManualAndHelpOpenTheInstalledPage)
     bar->handleMenuResult (TaskbarComponent::manualItem);
     bar->handleMenuResult (TaskbarComponent::helpItem);
     EXPECT_TRUE (openedPages.isEmpty());
+}
+
+TEST_F (TaskbarTest, ManualOpensThePageInstalledInTheBuiltBundle)
+{
+#if ! defined (PYRELITH_VST3_BINARY)
+    GTEST_SKIP() << "this build has no VST3 bundle";
+#else
+    const juce::File module { PYRELITH_VST3_BINARY };
+    bar->resourcesFolder = findResourcesFolderFor (module);
+
+    bar->handleMenuResult (TaskbarComponent::manualItem);
+
+    ASSERT_EQ (openedPages.size(), 1);
+    const auto page = juce::URL (openedPages[0]).getLocalFile();
+    EXPECT_EQ (page.getParentDirectory(), module.getParentDirectory().getSiblingFile ("Resources"));
+    EXPECT_TRUE (page.hasIdenticalContentTo (manualSource())) << page.getFullPathName();
+#endif
 }
 
 TEST_F (TaskbarTest, SavingForcesTheExtensionAndShowsTheFileName)
