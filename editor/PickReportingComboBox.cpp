@@ -11,6 +11,14 @@ void popupMenuFinished (int itemId, PickReportingComboBox* box)
 }
 } // namespace
 
+PickReportingComboBox::~PickReportingComboBox()
+{
+    // juce::ComboBox closes its popup when it goes, but knows of it only when a click opened it;
+    // one that assistive technology opened (it calls showPopup directly) is closed here.
+    if (popupShowing && ! isPopupActive())
+        juce::PopupMenu::dismissAllActiveMenus();
+}
+
 // The popup juce::ComboBox::showPopup builds, with a callback of our own.
 void PickReportingComboBox::showPopup()
 {
@@ -33,6 +41,7 @@ void PickReportingComboBox::showPopup()
         menu.addItem (1, getTextWhenNoChoicesAvailable(), false, false);
     }
 
+    popupShowing = true;
     menu.setLookAndFeel (&getLookAndFeel());
     menu.showMenuAsync (popupOptions(), juce::ModalCallbackFunction::forComponent (popupMenuFinished, this));
 }
@@ -48,6 +57,7 @@ juce::PopupMenu::Options PickReportingComboBox::popupOptions()
 
 void PickReportingComboBox::popupFinished (int itemId)
 {
+    popupShowing = false;
     hidePopup();
 
     if (itemId == 0)

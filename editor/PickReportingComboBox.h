@@ -12,6 +12,7 @@ class PickReportingComboBox : public juce::ComboBox
 {
 public:
     using juce::ComboBox::ComboBox;
+    ~PickReportingComboBox() override;
 
     void showPopup() override;
 
@@ -22,6 +23,8 @@ public:
 
 private:
     juce::PopupMenu::Options popupOptions();
+
+    bool popupShowing = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PickReportingComboBox)
 };

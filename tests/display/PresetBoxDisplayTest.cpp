@@ -116,3 +116,27 @@ TEST_F (ShowingPresetBox, TheTickedPresetPickedAgainIsAppliedAgain)
     EXPECT_EQ (box().getText(), preset.name);
     EXPECT_EQ (box().getSelectedId(), 10 + TaskbarComponent::firstFactoryPresetItemId);
 }
+
+// juce::ComboBox closes its popup when it goes; the box does so too when assistive technology,
+// which calls showPopup directly, opened it, so that no popup outlives the look-and-feel it uses.
+TEST (PickReportingComboBox, APopupOpenedWithoutAClickClosesWithTheBox)
+{
+    auto box = std::make_unique<pyrelith::ui::PickReportingComboBox>();
+    box->addItem ("One", 1);
+    box->addItem ("Two", 2);
+    box->setSize (200, 30);
+    box->addToDesktop (0);
+    box->setVisible (true);
+    ASSERT_TRUE (pumpUntil ([&] { return box->isShowing(); }));
+
+    auto* handler = box->getAccessibilityHandler();
+    ASSERT_NE (handler, nullptr);
+    ASSERT_TRUE (handler->getActions().invoke (juce::AccessibilityActionType::press));
+    ASSERT_NE (juce::Component::getCurrentlyModalComponent(), nullptr);
+
+    box.reset();
+
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+    juce::PopupMenu::dismissAllActiveMenus();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+}
