@@ -52,11 +52,6 @@ constexpr int stemFormatIndex (StemFormat format) noexcept
     return static_cast<int> (static_cast<std::uint32_t> (format) >> 16);
 }
 
-constexpr int stemFormatChannelCount (StemFormat format) noexcept
-{
-    return static_cast<int> (static_cast<std::uint32_t> (format) & 0xffffu);
-}
-
 // The effect's two creation procedures.
 enum class ProcedureId : std::int32_t
 {

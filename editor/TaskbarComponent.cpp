@@ -1,5 +1,6 @@
 #include "TaskbarComponent.h"
 
+#include "FilmstripStore.h"
 #include "ParameterIds.h"
 #include "QZPyrelithAudioProcessor.h"
 
@@ -22,10 +23,20 @@ juce::Rectangle<int> scaledRectangle (float x, float y, float w, float h, float 
 {
     return { juce::roundToInt (x * sx), juce::roundToInt (y * sy), juce::roundToInt (w * sx), juce::roundToInt (h * sy) };
 }
+
+// The file:// address of a page, at a section when one is named. juce::URL escapes every path
+// character that is not plain, spaces included, but leaves '$' as it is; on Linux JUCE hands the
+// address to a shell inside double quotes, where '$' would start a variable, so it is escaped too.
+juce::URL pageAddress (const juce::File& page, const juce::String& sectionId)
+{
+    const juce::URL address { juce::URL (page).toString (false).replace ("$", "%24") };
+    return sectionId.isEmpty() ? address : address.withAnchor (sectionId);
+}
 } // namespace
 
 TaskbarComponent::TaskbarComponent (QZPyrelithAudioProcessor& processor, juce::AudioProcessorValueTreeState& parameterState)
-    : presetManager (std::make_unique<PresetManager> (processor)),
+    : resourcesFolder (findResourcesFolder()),
+      presetManager (std::make_unique<PresetManager> (processor)),
       parameters (&parameterState)
 {
     // A new bar shows the factory preset that the saved preset index names, without applying it.
@@ -151,10 +162,18 @@ void TaskbarComponent::handleMenuResult (int itemId)
         case loadPresetItem:        chooseAndLoadPreset(); break;
         case midiLearnItem:         if (onMidiLearn) onMidiLearn(); break;
         case clearMidiMappingsItem: if (onClearMidiMappings) onClearMidiMappings(); break;
-        case manualItem:            if (openPage) openPage (juce::URL (manualPageAddress)); break;
-        case helpItem:              if (openPage) openPage (juce::URL (contactPageAddress)); break;
+        case manualItem:            openManual ({}); break;
+        case helpItem:              openManual (helpSectionId); break;
         default:                    break;
     }
+}
+
+void TaskbarComponent::openManual (const juce::String& sectionId)
+{
+    const auto page = resourcesFolder.getChildFile (manualFileName);
+
+    if (openPage && page.existsAsFile())
+        openPage (pageAddress (page, sectionId));
 }
 
 void TaskbarComponent::resetToDefaults()
@@ -183,9 +202,12 @@ void TaskbarComponent::chooseAndSavePreset()
 
 void TaskbarComponent::launchChooser (const juce::String& title, int dialogFlags, ChooserWork work)
 {
+    if (! showDialog)
+        return;
+
     auto chooser = std::make_shared<juce::FileChooser> (title, presetManager->getPresetFolder(), presetPattern, true, false, nullptr);
     keepChooser (chooser);
-    chooser->launchAsync (dialogFlags, makeChooserCallback (std::move (work)));
+    showDialog (*chooser, dialogFlags, makeChooserCallback (std::move (work)));
 }
 
 void TaskbarComponent::keepChooser (std::shared_ptr<juce::FileChooser> chooser)
@@ -206,7 +228,7 @@ std::shared_ptr<juce::FileChooser> TaskbarComponent::takeChooser (const juce::Fi
     return taken;
 }
 
-std::function<void (const juce::FileChooser&)> TaskbarComponent::makeChooserCallback (ChooserWork work)
+TaskbarComponent::DialogCallback TaskbarComponent::makeChooserCallback (ChooserWork work)
 {
     return [bar = SafeBar (this), work = std::move (work)] (const juce::FileChooser& chooser)
     {
@@ -236,10 +258,11 @@ bool TaskbarComponent::isPresetFile (const juce::File& file)
 
 void TaskbarComponent::loadPresetFromFile (const juce::File& file)
 {
-    if (! file.existsAsFile() || ! isPresetFile (file))
-        return;
+    if (file.existsAsFile() && isPresetFile (file))
+        presetManager->loadPresetFile (file);
 
-    presetManager->loadPresetFile (file);
+    // Also after a cancel or a refused file: the box goes back from "Load Custom Preset..." to
+    // the preset that is still in effect.
     refreshPresetName();
 }
 

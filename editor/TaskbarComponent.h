@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OverlayLookAndFeel.h"
+#include "PickReportingComboBox.h"
 #include "PresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -30,8 +31,18 @@ public:
     std::function<void()> onMidiLearn;
     std::function<void()> onClearMidiMappings;
 
-    // Opens the maker's pages; the default browser unless replaced.
+    // Opens the manual's pages; the default browser unless replaced.
     std::function<void (const juce::URL&)> openPage = [] (const juce::URL& url) { url.launchInDefaultBrowser(); };
+
+    // Where the manual is installed: beside the skin, found by the same search.
+    juce::File resourcesFolder;
+
+    // Shows a file dialog for the chooser and calls back when it closes; the system's dialog
+    // unless replaced.
+    using DialogCallback = std::function<void (const juce::FileChooser&)>;
+    std::function<void (juce::FileChooser&, int dialogFlags, DialogCallback)> showDialog =
+        [] (juce::FileChooser& chooser, int dialogFlags, DialogCallback whenClosed)
+        { chooser.launchAsync (dialogFlags, std::move (whenClosed)); };
 
     std::unique_ptr<PresetManager> presetManager;
 
@@ -54,8 +65,9 @@ public:
     // A name ending in the preset extension (any case) and more than 0 bytes.
     static bool isPresetFile (const juce::File& file);
 
-    static constexpr const char* manualPageAddress = "https://www.example.com/pyrelith/manual";
-    static constexpr const char* contactPageAddress = "https://www.example.com/pyrelith/contact";
+    // "Manual" opens the page, "Help" its section on problems and preset files.
+    static constexpr const char* manualFileName = "Pyrelith-Manual.html";
+    static constexpr const char* helpSectionId = "help";
 
     enum MenuItem
     {
@@ -86,12 +98,13 @@ public:
     // What a finished chooser calls: the chooser moves from the bar into a posted message that
     // runs the work with the result while the bar exists. The message frees the chooser when
     // it is done or discarded, so the chooser is freed once whether or not the work runs.
-    std::function<void (const juce::FileChooser&)> makeChooserCallback (ChooserWork work);
+    DialogCallback makeChooserCallback (ChooserWork work);
 
 private:
     using SafeBar = juce::Component::SafePointer<TaskbarComponent>;
 
     void setupButton (juce::TextButton& button, std::function<void()> action);
+    void openManual (const juce::String& sectionId);
     void launchChooser (const juce::String& title, int dialogFlags, ChooserWork work);
     std::shared_ptr<juce::FileChooser> takeChooser (const juce::FileChooser& chooser);
 
@@ -101,7 +114,7 @@ private:
     juce::AudioProcessorValueTreeState* parameters;
     pyrelith::ui::OverlayLookAndFeel lookAndFeel;
     juce::TextButton menuButton, saveButton, previousButton, nextButton;
-    juce::ComboBox presetBox;
+    pyrelith::ui::PickReportingComboBox presetBox;
 
     // Declared last so that open dialogs close before anything else of the bar goes.
     std::vector<std::shared_ptr<juce::FileChooser>> pendingChoosers;

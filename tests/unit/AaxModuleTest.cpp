@@ -1,5 +1,7 @@
 #include "AaxExpectedCalls.h"
+#include "FilmstripStore.h"
 #include "ModuleEntryPoints.h"
+#include "TaskbarComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -258,4 +260,36 @@ TEST_F (AaxModule, IsBusyWhileARegistrationRuns)
 
     EXPECT_EQ (module.canUnloadNow (host), result::success);
     EXPECT_EQ (module.shutdown (host), result::success);
+}
+
+//==============================================================================
+// Beside its module the AAX bundle carries exactly what the VST3 bundle does: skin and manual.
+TEST (AaxBundle, HoldsTheVst3BundlesSkinAndManual)
+{
+#if ! defined (PYRELITH_VST3_BINARY)
+    GTEST_SKIP() << "this build has no VST3 bundle";
+#else
+    const auto vst3 = findResourcesFolderFor (juce::File (PYRELITH_VST3_BINARY));
+    const auto aax = findResourcesFolderFor (juce::File (PYRELITH_AAX_BINARY));
+
+    ASSERT_EQ (aax, juce::File (PYRELITH_AAX_BINARY).getParentDirectory().getSiblingFile ("Resources"));
+    EXPECT_TRUE (aax.getChildFile (TaskbarComponent::manualFileName).existsAsFile());
+
+    const auto filesBelow = [] (const juce::File& root)
+    {
+        juce::StringArray names;
+
+        for (const auto& entry : juce::RangedDirectoryIterator (root, true, "*", juce::File::findFiles))
+            names.add (entry.getFile().getRelativePathFrom (root));
+
+        names.sort (false);
+        return names;
+    };
+
+    const auto names = filesBelow (vst3);
+    ASSERT_EQ (filesBelow (aax), names);
+
+    for (const auto& name : names)
+        EXPECT_TRUE (aax.getChildFile (name).hasIdenticalContentTo (vst3.getChildFile (name))) << name;
+#endif
 }

@@ -1,7 +1,10 @@
+#include "MidiLearnTestSupport.h"
 #include "PresetTestSupport.h"
 #include "ParameterTestSupport.h"
 
+#include "FilmstripStore.h"
 #include "OverlayLookAndFeel.h"
+#include "PickReportingComboBox.h"
 #include "TaskbarComponent.h"
 
 #include <cmath>
@@ -13,22 +16,55 @@ struct TaskbarTest : ::testing::Test
 {
     presettest::TemporaryHome home;
     QZPyrelithAudioProcessor processor;
+    // A folder standing in for the one beside the plug-in module, with the manual as written.
+    juce::File resources = home.getRoot().getChildFile ("Resources");
     std::unique_ptr<TaskbarComponent> bar = makeBar();
     juce::File folder = home.getRoot().getChildFile ("user presets");
 
-    void SetUp() override { folder.createDirectory(); }
+    void SetUp() override
+    {
+        folder.createDirectory();
+        resources.createDirectory();
+        ASSERT_TRUE (manualSource().copyFileTo (resources.getChildFile (TaskbarComponent::manualFileName)));
+    }
+
+    static juce::File manualSource() { return juce::File (PYRELITH_MANUAL_SOURCE); }
 
     std::unique_ptr<TaskbarComponent> makeBar()
     {
         auto made = std::make_unique<TaskbarComponent> (processor, processor.parameters);
-        // Tests never start a browser.
-        made->openPage = [this] (const juce::URL& url) { openedPages.add (url.toString (false)); };
+        // Tests never start a browser, nor a file dialog.
+        made->openPage = [this] (const juce::URL& url) { openedPages.add (url.toString (true)); };
+        made->resourcesFolder = resources;
+        made->showDialog = [this] (juce::FileChooser& chooser, int flags, TaskbarComponent::DialogCallback whenClosed)
+        { dialogs.push_back ({ &chooser, flags, std::move (whenClosed) }); };
         return made;
     }
 
     // Children in the order the bar adds them: menu, save, previous, next, preset box.
     juce::Component& child (int index) const { return *bar->getChildComponent (index); }
-    juce::ComboBox& box() const { return dynamic_cast<juce::ComboBox&> (child (4)); }
+    pyrelith::ui::PickReportingComboBox& box() const { return dynamic_cast<pyrelith::ui::PickReportingComboBox&> (child (4)); }
+
+    // An item chosen in the box's popup, as the popup reports it when it closes.
+    void pick (int itemId) const
+    {
+        box().popupFinished (itemId);
+        runMessages();
+    }
+
+    // A dialog the bar opened, closed without choosing a file.
+    struct OpenedDialog
+    {
+        juce::FileChooser* chooser;
+        int flags;
+        TaskbarComponent::DialogCallback whenClosed;
+    };
+
+    static void cancel (const OpenedDialog& dialog)
+    {
+        dialog.whenClosed (*dialog.chooser);
+        runMessages();
+    }
     PresetManager& manager() const { return *bar->presetManager; }
 
     juce::RangedAudioParameter& parameter (const juce::String& id) const { return paramtest::parameter (processor, id); }
@@ -68,6 +104,7 @@ struct TaskbarTest : ::testing::Test
     static void runMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil (30); }
 
     juce::StringArray openedPages;
+    std::vector<OpenedDialog> dialogs;
 };
 } // namespace
 
@@ -140,6 +177,63 @@ TEST_F (TaskbarTest, PickingAFactoryPresetAppliesItAndKeepsItSelected)
     EXPECT_EQ (manager().getCurrentPresetIndex(), 10);
 }
 
+// juce::ComboBox reports no change when the chosen item is the one already shown.
+TEST_F (TaskbarTest, PickingTheShownFactoryPresetAppliesItAgain)
+{
+    pyrelith::test::ParameterRecorder presetIndexWrites (parameter (presetIndexParamID));
+
+    pick (10 + 2);
+    set (driveParamID (0), 17.0f);
+    ASSERT_FALSE (holdsFactoryPreset (10));
+    presetIndexWrites.values.clear();
+
+    pick (10 + 2);
+
+    EXPECT_TRUE (holdsFactoryPreset (10));
+    EXPECT_EQ (presetIndexWrites.values.size(), 2u) << "applied once: every default, then the preset";
+    EXPECT_EQ (box().getSelectedId(), 10 + 2);
+    EXPECT_EQ (box().getText(), presetName (10));
+}
+
+TEST_F (TaskbarTest, LoadItemOpensTheDialogOnEveryPickAndACancelShowsThePresetAgain)
+{
+    // What the box shows before: a factory preset, "Default" and a user file's name.
+    const std::function<void()> shows[] = {
+        [this] { pick (5 + 2); },
+        [this] { bar->resetToDefaults(); },
+        [this] { bar->savePresetToFile (folder.getChildFile ("Mine")); },
+    };
+
+    for (const auto& show : shows)
+    {
+        bar = makeBar();
+        dialogs.clear();
+        show();
+        scrambleParameters();
+        const auto shown = box().getText();
+        const auto shownId = box().getSelectedId();
+        const auto before = stateXml();
+
+        for (size_t attempt = 1; attempt <= 2; ++attempt)
+        {
+            pick (TaskbarComponent::loadCustomPresetItemId);
+            ASSERT_EQ (dialogs.size(), attempt) << shown;
+            EXPECT_NE (dialogs.back().flags & juce::FileBrowserComponent::openMode, 0) << shown;
+
+            cancel (dialogs.back());
+            EXPECT_EQ (box().getText(), shown);
+            EXPECT_EQ (box().getSelectedId(), shownId) << shown;
+            EXPECT_EQ (stateXml(), before) << shown;
+        }
+
+        // A popup closed without a choice does nothing.
+        pick (0);
+        EXPECT_EQ (dialogs.size(), 2u) << shown;
+        EXPECT_EQ (box().getText(), shown);
+        EXPECT_EQ (stateXml(), before) << shown;
+    }
+}
+
 TEST_F (TaskbarTest, ResetRestoresEveryDefaultAndNextContinuesFromThePresetBefore)
 {
     box().setSelectedId (7 + 2, juce::sendNotificationSync);
@@ -164,18 +258,18 @@ TEST_F (TaskbarTest, MenuItemsWithoutADialog)
 {
     int midiLearnCalls = 0, clearCalls = 0;
 
-    struct Case { int id; bool callbacksSet; int learn, clear; const char* page; };
+    struct Case { int id; bool callbacksSet; int learn, clear, pages; };
     const Case cases[] = {
-        { 0, true, 0, 0, nullptr },
-        { 4, true, 1, 0, nullptr },
-        { 5, true, 0, 1, nullptr },
-        { 4, false, 0, 0, nullptr },
-        { 5, false, 0, 0, nullptr },
-        { 6, true, 0, 0, TaskbarComponent::manualPageAddress },
-        { 7, true, 0, 0, TaskbarComponent::contactPageAddress },
-        { 8, true, 0, 0, nullptr },
-        { -1, true, 0, 0, nullptr },
-        { std::numeric_limits<int>::min(), true, 0, 0, nullptr },
+        { 0, true, 0, 0, 0 },
+        { 4, true, 1, 0, 0 },
+        { 5, true, 0, 1, 0 },
+        { 4, false, 0, 0, 0 },
+        { 5, false, 0, 0, 0 },
+        { 6, true, 0, 0, 1 },
+        { 7, true, 0, 0, 1 },
+        { 8, true, 0, 0, 0 },
+        { -1, true, 0, 0, 0 },
+        { std::numeric_limits<int>::min(), true, 0, 0, 0 },
     };
 
     scrambleParameters();
@@ -193,14 +287,69 @@ TEST_F (TaskbarTest, MenuItemsWithoutADialog)
 
         EXPECT_EQ (midiLearnCalls, c.learn) << c.id;
         EXPECT_EQ (clearCalls, c.clear) << c.id;
-        EXPECT_EQ (openedPages, c.page != nullptr ? juce::StringArray (c.page) : juce::StringArray()) << c.id;
+        EXPECT_EQ (openedPages.size(), c.pages) << c.id;
         EXPECT_EQ (stateXml(), before) << c.id;
         EXPECT_EQ (box().getText(), shown) << c.id;
     }
+}
 
-    // The pages are the maker's placeholders, never a real site.
-    for (const auto* address : { TaskbarComponent::manualPageAddress, TaskbarComponent::contactPageAddress })
-        EXPECT_EQ (juce::URL (address).getDomain(), "www.example.com");
+TEST_F (TaskbarTest, ManualAndHelpOpenThePageAndItsHelpSection)
+{
+    // Also from a folder whose path holds a space and a '$', which the shell that starts the
+    // browser would otherwise split at or expand.
+    const auto unusual = home.getRoot().getChildFile ("Plug Ins $HOME/Resources");
+    ASSERT_TRUE (unusual.createDirectory());
+    ASSERT_TRUE (manualSource().copyFileTo (unusual.getChildFile (TaskbarComponent::manualFileName)));
+
+    for (const auto& resourceFolder : { resources, unusual })
+    {
+        const auto page = resourceFolder.getChildFile (TaskbarComponent::manualFileName);
+        bar->resourcesFolder = resourceFolder;
+        openedPages.clear();
+
+        bar->handleMenuResult (TaskbarComponent::manualItem);
+        bar->handleMenuResult (TaskbarComponent::helpItem);
+
+        ASSERT_EQ (openedPages.size(), 2) << page.getFullPathName();
+
+        for (const auto& opened : openedPages)
+        {
+            EXPECT_TRUE (opened.startsWith ("file:///")) << opened;
+            EXPECT_FALSE (opened.containsAnyOf (" $\"\\`")) << opened;
+            EXPECT_EQ (juce::URL (opened).getLocalFile(), page) << opened;
+        }
+
+        EXPECT_FALSE (openedPages[0].containsChar ('#')) << openedPages[0];
+        EXPECT_EQ (juce::URL (openedPages[1]).getAnchorString(), "#help");
+
+        // The section Help opens is one the page has.
+        const auto section = openedPages[1].fromLastOccurrenceOf ("#", false, false);
+        EXPECT_TRUE (page.loadFileAsString().contains ("id=\"" + section + "\"")) << section;
+    }
+
+    // Without a page, nothing opens.
+    bar->resourcesFolder = folder;
+    openedPages.clear();
+    bar->handleMenuResult (TaskbarComponent::manualItem);
+    bar->handleMenuResult (TaskbarComponent::helpItem);
+    EXPECT_TRUE (openedPages.isEmpty());
+}
+
+TEST_F (TaskbarTest, ManualOpensThePageInstalledInTheBuiltBundle)
+{
+#if ! defined (PYRELITH_VST3_BINARY)
+    GTEST_SKIP() << "this build has no VST3 bundle";
+#else
+    const juce::File module { PYRELITH_VST3_BINARY };
+    bar->resourcesFolder = findResourcesFolderFor (module);
+
+    bar->handleMenuResult (TaskbarComponent::manualItem);
+
+    ASSERT_EQ (openedPages.size(), 1);
+    const auto page = juce::URL (openedPages[0]).getLocalFile();
+    EXPECT_EQ (page.getParentDirectory(), module.getParentDirectory().getSiblingFile ("Resources"));
+    EXPECT_TRUE (page.hasIdenticalContentTo (manualSource())) << page.getFullPathName();
+#endif
 }
 
 TEST_F (TaskbarTest, SavingForcesTheExtensionAndShowsTheFileName)
@@ -262,24 +411,19 @@ TEST_F (TaskbarTest, LoadingAcceptsOnlyNonEmptyPresetFiles)
     const auto broken = folder.getChildFile ("Broken.pyp");
     broken.replaceWithText ("<PARAMETERS><PARAM id=");
 
-    // Files refused before reading leave the box as it was ("Load Custom Preset..." after that
-    // item was picked); a file that fails to read leaves the manager's name, which the box shows.
-    const std::pair<juce::File, const char*> cases[] = {
-        { empty, "Load Custom Preset..." }, { wrongName, "Load Custom Preset..." },
-        { aFolder, "Load Custom Preset..." }, { folder.getChildFile ("Missing.pyp"), "Load Custom Preset..." },
-        { juce::File(), "Load Custom Preset..." }, { broken, "Bright" },
-    };
-
-    for (const auto& [rejected, shown] : cases)
+    // The box goes back from the load item to the preset still in effect, whether a file is
+    // refused before reading or fails to read.
+    for (const auto& rejected : { empty, wrongName, aFolder, folder.getChildFile ("Missing.pyp"), juce::File(), broken })
     {
-        box().setSelectedId (1, juce::dontSendNotification);
+        box().setSelectedId (TaskbarComponent::loadCustomPresetItemId, juce::dontSendNotification);
         scrambleParameters();
         const auto before = stateXml();
 
         bar->loadPresetFromFile (rejected);
 
         EXPECT_EQ (stateXml(), before) << rejected.getFullPathName();
-        EXPECT_EQ (box().getText(), shown) << rejected.getFullPathName();
+        EXPECT_EQ (box().getText(), "Bright") << rejected.getFullPathName();
+        EXPECT_EQ (box().getSelectedId(), 0) << rejected.getFullPathName();
     }
 
     bar->loadPresetFromFile (saved);
