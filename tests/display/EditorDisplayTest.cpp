@@ -150,3 +150,38 @@ TEST_F (ShowingEditor, ChangesWhileHiddenAreShownOnceTheEditorShowsAgain)
     EXPECT_NEAR (raw (hiParamID (0)), 3000.0f, 0.5f);
     EXPECT_GT (raw (loParamID (0)), 20.0f);
 }
+
+// The editor refreshes its value labels on every tick; one the user is typing into keeps the
+// typed text, and closing it shows or applies the value. Its text editor takes the keyboard focus
+// as it opens, which needs the editor on a screen.
+TEST_F (ShowingEditor, AValueLabelBeingTypedIntoIsNotOverwrittenAndShowsTheValueOnceClosed)
+{
+    const auto id = driveParamID (0);
+    auto& label = Access::valueLabels (*editor)[0];
+    ASSERT_EQ (label.getText(), "0.0 dB");
+
+    label.showEditor();
+    auto* textEditor = label.getCurrentTextEditor();
+    ASSERT_NE (textEditor, nullptr);
+    textEditor->setText ("1", false);
+
+    set (id, 12.0f);
+    settle();
+    EXPECT_EQ (label.getText(), "0.0 dB");
+    EXPECT_EQ (textEditor->getText(), "1");
+
+    // Cancelling keeps the host's value, which the next tick shows.
+    label.hideEditor (true);
+    EXPECT_FLOAT_EQ (raw (id), 12.0f);
+    settleUntil ([&] { return label.getText() == "12.0 dB"; });
+
+    // Committing applies the typed value over the host's.
+    label.showEditor();
+    set (id, 18.0f);
+    settle();
+    ASSERT_NE (label.getCurrentTextEditor(), nullptr);
+    label.getCurrentTextEditor()->setText ("3", false);
+    label.hideEditor (false);
+    EXPECT_FLOAT_EQ (raw (id), 3.0f);
+    EXPECT_EQ (label.getText(), "3.0 dB");
+}
