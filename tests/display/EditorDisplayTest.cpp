@@ -185,3 +185,72 @@ TEST_F (ShowingEditor, AValueLabelBeingTypedIntoIsNotOverwrittenAndShowsTheValue
     EXPECT_FLOAT_EQ (raw (id), 3.0f);
     EXPECT_EQ (label.getText(), "3.0 dB");
 }
+
+//==============================================================================
+namespace
+{
+juce::ComboBox& presetBoxOf (TaskbarComponent& bar)
+{
+    for (auto* child : bar.getChildren())
+        if (auto* box = dynamic_cast<juce::ComboBox*> (child))
+            return *box;
+
+    throw std::logic_error ("preset bar without a preset box");
+}
+
+int visibleDesktopWindows()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    int visible = 0;
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (desktop.getComponent (i)->isVisible())
+            ++visible;
+
+    return visible;
+}
+
+int modalComponents()
+{
+    return juce::ModalComponentManager::getInstance()->getNumModalComponents();
+}
+
+struct MenuCase
+{
+    const char* name;
+    std::function<void (QZPyrelithAudioProcessorEditor&)> open;
+};
+
+const MenuCase menuCases[] = {
+    { "a type selector's list", [] (auto& e) { Access::typeSelectors (e)[2].showPopup(); } },
+    { "the preset box's list", [] (auto& e) { presetBoxOf (Access::taskbar (e)).showPopup(); } },
+    { "the plug-in menu", [] (auto& e) { Access::taskbar (e).showMainMenu(); } },
+};
+} // namespace
+
+// An open menu holds the look-and-feel of the control that opened it. Closing the editor closes
+// the menu with it, and lets go of the look-and-feel before the editor destroys it; the window
+// itself is deleted with the next message.
+TEST_F (ShowingEditor, ClosingItWithAMenuOpenClosesTheMenu)
+{
+    for (const auto& menuCase : menuCases)
+    {
+        SCOPED_TRACE (menuCase.name);
+
+        if (editor == nullptr)
+        {
+            openEditor();
+            show();
+        }
+
+        menuCase.open (*editor);
+        ASSERT_TRUE (pumpUntil ([] { return modalComponents() == 1 && visibleDesktopWindows() == 2; }));
+
+        editor.reset();
+        EXPECT_EQ (modalComponents(), 0);
+        EXPECT_EQ (visibleDesktopWindows(), 0);
+
+        EXPECT_TRUE (pumpUntil ([] { return juce::Desktop::getInstance().getNumComponents() == 0; }));
+        EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
+    }
+}
