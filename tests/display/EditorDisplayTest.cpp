@@ -161,14 +161,14 @@ TEST_F (ShowingEditor, AValueLabelBeingTypedIntoIsNotOverwrittenAndShowsTheValue
     ASSERT_EQ (label.getText(), "0.0 dB");
 
     label.showEditor();
-    auto* textEditor = label.getCurrentTextEditor();
-    ASSERT_NE (textEditor, nullptr);
-    textEditor->setText ("1", false);
+    ASSERT_NE (label.getCurrentTextEditor(), nullptr);
+    label.getCurrentTextEditor()->setText ("1", false);
 
     set (id, 12.0f);
     settle();
     EXPECT_EQ (label.getText(), "0.0 dB");
-    EXPECT_EQ (textEditor->getText(), "1");
+    ASSERT_NE (label.getCurrentTextEditor(), nullptr);
+    EXPECT_EQ (label.getCurrentTextEditor()->getText(), "1");
 
     // Cancelling keeps the host's value, which the next tick shows.
     label.hideEditor (true);
@@ -253,4 +253,74 @@ TEST_F (ShowingEditor, ClosingItWithAMenuOpenClosesTheMenu)
         EXPECT_TRUE (pumpUntil ([] { return juce::Desktop::getInstance().getNumComponents() == 0; }));
         EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
     }
+}
+
+//==============================================================================
+namespace
+{
+// Mouse events as the window system hands them to the editor's window: JUCE finds the
+// component under the pointer itself.
+void pressDragAndRelease (juce::Component& window, juce::Point<int> from, juce::Point<int> to)
+{
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    auto time = juce::Time::currentTimeMillis();
+    const auto send = [&] (juce::Point<int> position, juce::ModifierKeys modifiers)
+    {
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position.toFloat(), modifiers,
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, ++time);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+    };
+
+    const juce::ModifierKeys pressed { juce::ModifierKeys::leftButtonModifier };
+    send (from, {});
+    send (from, pressed);
+
+    constexpr int steps = 8;
+    for (int step = 1; step <= steps; ++step)
+        send (from + (to - from) * step / steps, pressed);
+
+    send (to, {});
+}
+
+struct PressCounter : juce::MouseListener
+{
+    void mouseDown (const juce::MouseEvent&) override { ++presses; }
+    int presses = 0;
+};
+} // namespace
+
+// While learning waits for a control, the overlay takes the click that picks one: the knob under
+// it is mapped, yet neither hears the press nor turns. Once learning ends, the same drag turns it.
+TEST_F (ShowingEditor, WhileLearningAClickOnAKnobMapsItWithoutReachingIt)
+{
+    auto& manager = processor.midiLearn;
+    auto& knob = Access::knobs (*editor)[19];
+    PressCounter knobPresses;
+    knob.addMouseListener (&knobPresses, false);
+
+    const auto centre = knob.getBounds().getCentre();
+    const auto above = centre.translated (0, -60);
+    const auto value = knob.getValue();
+
+    editor->startMidiLearn();
+    manager.processMidi (pyrelith::test::controllerBuffer ({ { 3, 74, 64 } }));
+    ASSERT_TRUE (pumpUntil ([&] { return manager.getState() == MidiLearnManager::waitingForParameter; }));
+
+    pressDragAndRelease (*editor, centre, above);
+    EXPECT_EQ (manager.getState(), MidiLearnManager::mappingMade);
+    ASSERT_EQ (manager.getMappings().size(), 1u);
+    EXPECT_EQ (manager.getMappings().front().paramID, "tone");
+    EXPECT_EQ (knobPresses.presses, 0);
+    EXPECT_EQ (knob.getValue(), value);
+
+    manager.cancelLearning();
+    ASSERT_TRUE (pumpUntil ([&] { return Access::learnOverlay (*editor) == nullptr; }));
+
+    pressDragAndRelease (*editor, centre, above);
+    EXPECT_EQ (knobPresses.presses, 1);
+    EXPECT_GT (knob.getValue(), value);
+
+    knob.removeMouseListener (&knobPresses);
 }
