@@ -201,6 +201,7 @@ const BlobCase refusedBlobs[] = {
     { "DocumentType", [] (auto blob) { return replaceInText (blob, "?> ", "?><!DOCTYPE PARAMETERS [<!ENTITY e \"&e;&e;\">]>"); } },
     { "ProcessingInstructionInsideAnElement", [] (auto blob) { return replaceInText (blob, "<PARAM ", "<?pi?> text<PARAM "); } },
     { "UnknownEntity", [] (auto blob) { return replaceInText (blob, "m1mix", "m1mix&e;"); } },
+    { "AttributeNameStartingWithADigit", [] (auto blob) { return replaceInText (blob, "<PARAM ", "<PARAM 1x=\"\" "); } },
     { "InvalidUtf8",
       [] (auto blob)
       {
