@@ -146,6 +146,7 @@ void PresetManager::loadPresetFile (const juce::File& file)
 
     // The file's root may differ in case; the state keeps its own type so that later saves
     // and state restores still find the PARAMETERS root.
+    StateBlob::removeTextElements (*xml);
     juce::ValueTree newState { stateType };
     newState.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (*xml), nullptr);
     applyFileState (std::move (newState), file);

@@ -256,6 +256,7 @@ namespace
 const BlobCase acceptedBlobs[] = {
     { "AsSaved", [] (auto blob) { return blob; } },
     { "LowerCaseRoot", [] (auto blob) { return replaceInText (blob, "PARAMETERS>", "parameters>"); } },
+    { "TextBetweenElements", [] (auto blob) { return replaceInText (blob, "<PARAM ", "note <PARAM "); } },
     { "LengthBeyondTheData", [] (auto blob) { setLengthField (blob, 0x7fffffff); return blob; } },
     { "NoTerminatorAndLengthBeyondTheData",
       [] (auto blob) { setLengthField (blob, 0x7fffffff); return juce::MemoryBlock (blob.getData(), blob.getSize() - 1); } },
