@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 
 #include <functional>
+#include <stdexcept>
 #include <thread>
 
 using namespace editortest;

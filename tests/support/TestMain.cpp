@@ -25,8 +25,8 @@ int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
 
-    // Installed before JUCE starts and removed after it has shut down, so that no assertion of
-    // either goes unseen.
+    // Installed before JUCE starts and removed after it has shut down, so that an assertion on
+    // the way in or out is not missed either.
     const pyrelith::test::AssertionLogger logger;
     const auto result = runTests();
 
