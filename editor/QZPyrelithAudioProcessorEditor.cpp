@@ -83,6 +83,11 @@ QZPyrelithAudioProcessorEditor::QZPyrelithAudioProcessorEditor (QZPyrelithAudioP
 
 QZPyrelithAudioProcessorEditor::~QZPyrelithAudioProcessorEditor()
 {
+    // A type selector's open list holds menuComboLookAndFeel, which is destroyed before the
+    // selectors themselves would dismiss it.
+    for (auto& selector : typeSelectors)
+        selector.hidePopup();
+
     stopTimer();
     processor.midiLearn.onStateChanged = nullptr;
 

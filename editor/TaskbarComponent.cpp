@@ -62,6 +62,13 @@ TaskbarComponent::TaskbarComponent (QZPyrelithAudioProcessor& processor, juce::A
 
 TaskbarComponent::~TaskbarComponent()
 {
+    // An open menu holds the bar's look-and-feel. Dismissing it lets go of that at once and
+    // takes the menu off the screen; JUCE deletes its window with the next message.
+    presetBox.hidePopup();
+
+    if (mainMenuOpen)
+        juce::PopupMenu::dismissAllActiveMenus();
+
     for (auto* child : std::initializer_list<juce::Component*> { &menuButton, &saveButton, &presetBox, &previousButton, &nextButton })
         child->setLookAndFeel (nullptr);
 }
@@ -141,8 +148,15 @@ void TaskbarComponent::showMainMenu()
     menu.addItem (manualItem, "Manual");
     menu.addItem (helpItem, "Help");
 
+    mainMenuOpen = true;
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&menuButton),
-                        juce::ModalCallbackFunction::create (makeMenuCallback()));
+                        juce::ModalCallbackFunction::create ([bar = SafeBar (this), chosen = makeMenuCallback()] (int itemId)
+                        {
+                            if (bar != nullptr)
+                                bar->mainMenuOpen = false;
+
+                            chosen (itemId);
+                        }));
 }
 
 std::function<void (int)> TaskbarComponent::makeMenuCallback()

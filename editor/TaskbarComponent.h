@@ -116,6 +116,10 @@ private:
     juce::TextButton menuButton, saveButton, previousButton, nextButton;
     pyrelith::ui::PickReportingComboBox presetBox;
 
+    // From showing the plug-in menu until it reports its result, which comes a message after it
+    // closes.
+    bool mainMenuOpen = false;
+
     // Declared last so that open dialogs close before anything else of the bar goes.
     std::vector<std::shared_ptr<juce::FileChooser>> pendingChoosers;
 

@@ -34,6 +34,14 @@ void StateBlob::removeUnusableValues (juce::ValueTree& state)
     }
 }
 
+void StateBlob::removeTextElements (juce::XmlElement& xml)
+{
+    xml.deleteAllTextElements();
+
+    for (auto* child : xml.getChildIterator())
+        removeTextElements (*child);
+}
+
 void StateBlob::write (const juce::XmlElement& xml, juce::MemoryBlock& destination)
 {
     juce::AudioProcessor::copyXmlToBinary (xml, destination);
@@ -85,6 +93,7 @@ juce::ValueTree StateBlob::readState (const void* data, int sizeInBytes, const j
     // The root may differ in case; the live state keeps its own type, so that the next saved
     // state and the next preset file are written under the same root again.
     xml->setTagName (stateType.toString());
+    removeTextElements (*xml);
     auto state = juce::ValueTree::fromXml (*xml);
     removeUnusableValues (state);
     return state;

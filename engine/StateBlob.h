@@ -31,4 +31,9 @@ public:
     // range at the largest float, so that the parameter clamps it to its range. Preset files
     // use it too.
     static void removeUnusableValues (juce::ValueTree& state);
+
+    // Removes the text between elements at every level: a state tree has no place for it, and
+    // juce::ValueTree::fromXml, which would drop it too, takes it for a programming error.
+    // The depth is bounded by the XML screen the document passed. Preset files use it too.
+    static void removeTextElements (juce::XmlElement& xml);
 };

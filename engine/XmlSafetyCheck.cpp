@@ -2,10 +2,16 @@
 
 namespace
 {
+// JUCE's parser reads a name of any of these characters, but its XmlElement takes a digit, '-'
+// or '.' at the start for a programming error, as XML does.
+bool isNameStartChar (juce::juce_wchar c) noexcept
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
+}
+
 bool isNameChar (juce::juce_wchar c) noexcept
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-        || c == '_' || c == '-' || c == ':' || c == '.';
+    return isNameStartChar (c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
 }
 
 bool isSpace (juce::juce_wchar c) noexcept
@@ -260,7 +266,7 @@ bool XmlSafetyCheck::readReference() noexcept
 
 bool XmlSafetyCheck::readName() noexcept
 {
-    if (! isNameChar (*p))
+    if (! isNameStartChar (*p))
         return false;
 
     while (isNameChar (*p))

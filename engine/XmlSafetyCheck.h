@@ -11,9 +11,9 @@
 // resynchronises in ways that a simple scanner cannot follow. So only well-formed documents of
 // the plain shape that JUCE itself writes pass: no document type declaration, processing
 // instructions only before the root element, only the predefined and numeric character
-// references, names of ASCII letters, digits and "_-:.", at most maxDepth levels and
-// maxAttributes attributes per element. For those, the nesting measured here is the nesting
-// the parser will see.
+// references, names of ASCII letters, digits and "_-:." that start with a letter, '_' or ':',
+// at most maxDepth levels and maxAttributes attributes per element. For those, the nesting
+// measured here is the nesting the parser will see.
 class XmlSafetyCheck
 {
 public:

@@ -139,11 +139,14 @@ void PresetManager::loadPresetFile (const juce::File& file)
     const auto xml = PresetFileReader::read (file);
     const auto stateType = processor.parameters.state.getType();
 
-    if (xml == nullptr || ! xml->hasTagName (stateType.toString()))
+    // Compared here rather than by XmlElement::hasTagName, which takes any case too but
+    // treats a difference as a programming error.
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType.toString()))
         return;
 
     // The file's root may differ in case; the state keeps its own type so that later saves
     // and state restores still find the PARAMETERS root.
+    StateBlob::removeTextElements (*xml);
     juce::ValueTree newState { stateType };
     newState.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (*xml), nullptr);
     applyFileState (std::move (newState), file);

@@ -21,7 +21,7 @@ fi
 cmake -S "$root" -B "$build" -G Ninja "${launcher[@]}" \
       -DCMAKE_BUILD_TYPE=Release -DPYRELITH_SANITIZERS= \
       -DPYRELITH_BUILD_PLUGIN=ON -DPYRELITH_BUILD_TESTS=OFF -DPYRELITH_BUILD_HOST_TESTS=OFF \
-      -DPYRELITH_BUILD_BENCH=OFF -DPYRELITH_BUILD_FUZZERS=OFF
+      -DPYRELITH_BUILD_BENCH=OFF -DPYRELITH_BUILD_FUZZERS=OFF -DPYRELITH_LOG_ASSERTIONS=OFF
 cmake --build "$build" ${PYRELITH_JOBS:+-j "$PYRELITH_JOBS"} --target Pyrelith_VST3
 
 bundle="$build/Pyrelith_artefacts/Release/VST3/Pyrelith.vst3"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the Release build (unit, concurrency and host tests, plus a short
 # benchmark smoke run), the unit and concurrency tests and the fuzzers under AddressSanitizer +
-# UndefinedBehaviorSanitizer, and the concurrency tests under ThreadSanitizer.
+# UndefinedBehaviorSanitizer, and the concurrency tests under ThreadSanitizer. The sanitizer build
+# keeps JUCE's assertions, and a failed one fails the test that reached it.
 #
 # Each stage has its own build folder and names every option at every configure, so a folder that
 # an earlier run (or tools/install.sh) configured differently cannot switch a stage's tests off;
@@ -60,7 +61,7 @@ run_ctest() {
 echo "== Release build and tests"
 configure "$builds/release" -DCMAKE_BUILD_TYPE=Release -DPYRELITH_SANITIZERS= \
     -DPYRELITH_BUILD_TESTS=ON -DPYRELITH_BUILD_HOST_TESTS=ON -DPYRELITH_BUILD_BENCH=ON \
-    -DPYRELITH_BUILD_FUZZERS=OFF
+    -DPYRELITH_BUILD_FUZZERS=OFF -DPYRELITH_LOG_ASSERTIONS=OFF
 cmake --build "$builds/release" -j "$jobs"
 require_labels "$builds/release" unit concurrency host
 run_ctest "$builds/release" -j "$jobs"
@@ -79,7 +80,7 @@ echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 configure "$builds/asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DPYRELITH_SANITIZERS=address,undefined -DPYRELITH_BUILD_FUZZERS=ON -DPYRELITH_BUILD_TESTS=ON \
-    -DPYRELITH_BUILD_HOST_TESTS=OFF -DPYRELITH_BUILD_BENCH=OFF
+    -DPYRELITH_BUILD_HOST_TESTS=OFF -DPYRELITH_BUILD_BENCH=OFF -DPYRELITH_LOG_ASSERTIONS=ON
 asan_targets=(pyrelith_unit_tests)
 has_sources tests/concurrency && asan_targets+=(pyrelith_concurrency_tests)
 has_sources tests/display && asan_targets+=(pyrelith_display_tests)
@@ -110,7 +111,7 @@ if has_sources tests/concurrency; then
     # operator new, which clang's static runtime does not.
     configure "$builds/tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DPYRELITH_SANITIZERS=thread -DPYRELITH_BUILD_TESTS=ON -DPYRELITH_BUILD_HOST_TESTS=OFF \
-        -DPYRELITH_BUILD_BENCH=OFF -DPYRELITH_BUILD_FUZZERS=OFF
+        -DPYRELITH_BUILD_BENCH=OFF -DPYRELITH_BUILD_FUZZERS=OFF -DPYRELITH_LOG_ASSERTIONS=OFF
     cmake --build "$builds/tsan" -j "$jobs" --target pyrelith_concurrency_tests
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
         run_ctest "$builds/tsan" -L '^concurrency$'

@@ -3,6 +3,7 @@
 
 #include "ShowingEditor.h"
 
+#include <stdexcept>
 #include <thread>
 
 using namespace editortest;
@@ -70,4 +71,178 @@ TEST_F (ShowingEditor, ChangesWhileHiddenAreShownOnceTheEditorShowsAgain)
     drag (band (0), { (float) band (0).getPositionOfValue (20.0), y }, { (float) band (0).getPositionOfValue (200.0), y });
     EXPECT_NEAR (raw (hiParamID (0)), 3000.0f, 0.5f);
     EXPECT_GT (raw (loParamID (0)), 20.0f);
+}
+
+// The editor refreshes its value labels on every tick; one the user is typing into keeps the
+// typed text, and closing it shows or applies the value. Its text editor takes the keyboard focus
+// as it opens, which needs the editor on a screen.
+TEST_F (ShowingEditor, AValueLabelBeingTypedIntoIsNotOverwrittenAndShowsTheValueOnceClosed)
+{
+    const auto id = driveParamID (0);
+    auto& label = Access::valueLabels (*editor)[0];
+    ASSERT_EQ (label.getText(), "0.0 dB");
+
+    label.showEditor();
+    ASSERT_NE (label.getCurrentTextEditor(), nullptr);
+    label.getCurrentTextEditor()->setText ("1", false);
+
+    set (id, 12.0f);
+    settle();
+    EXPECT_EQ (label.getText(), "0.0 dB");
+    ASSERT_NE (label.getCurrentTextEditor(), nullptr);
+    EXPECT_EQ (label.getCurrentTextEditor()->getText(), "1");
+
+    // Cancelling keeps the host's value, which the next tick shows.
+    label.hideEditor (true);
+    EXPECT_FLOAT_EQ (raw (id), 12.0f);
+    settleUntil ([&] { return label.getText() == "12.0 dB"; });
+
+    // Committing applies the typed value over the host's.
+    label.showEditor();
+    set (id, 18.0f);
+    settle();
+    ASSERT_NE (label.getCurrentTextEditor(), nullptr);
+    label.getCurrentTextEditor()->setText ("3", false);
+    label.hideEditor (false);
+    EXPECT_FLOAT_EQ (raw (id), 3.0f);
+    EXPECT_EQ (label.getText(), "3.0 dB");
+}
+
+//==============================================================================
+namespace
+{
+juce::ComboBox& presetBoxOf (TaskbarComponent& bar)
+{
+    for (auto* child : bar.getChildren())
+        if (auto* box = dynamic_cast<juce::ComboBox*> (child))
+            return *box;
+
+    throw std::logic_error ("preset bar without a preset box");
+}
+
+int visibleDesktopWindows()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    int visible = 0;
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (desktop.getComponent (i)->isVisible())
+            ++visible;
+
+    return visible;
+}
+
+int modalComponents()
+{
+    return juce::ModalComponentManager::getInstance()->getNumModalComponents();
+}
+
+struct MenuCase
+{
+    const char* name;
+    std::function<void (QZPyrelithAudioProcessorEditor&)> open;
+};
+
+const MenuCase menuCases[] = {
+    { "a type selector's list", [] (auto& e) { Access::typeSelectors (e)[2].showPopup(); } },
+    { "the preset box's list", [] (auto& e) { presetBoxOf (Access::taskbar (e)).showPopup(); } },
+    { "the plug-in menu", [] (auto& e) { Access::taskbar (e).showMainMenu(); } },
+};
+} // namespace
+
+// An open menu holds the look-and-feel of the control that opened it. Closing the editor closes
+// the menu with it, and lets go of the look-and-feel before the editor destroys it; the window
+// itself is deleted with the next message.
+TEST_F (ShowingEditor, ClosingItWithAMenuOpenClosesTheMenu)
+{
+    for (const auto& menuCase : menuCases)
+    {
+        SCOPED_TRACE (menuCase.name);
+
+        if (editor == nullptr)
+        {
+            openEditor();
+            show();
+        }
+
+        menuCase.open (*editor);
+        ASSERT_TRUE (pumpUntil ([] { return modalComponents() == 1 && visibleDesktopWindows() == 2; }));
+
+        editor.reset();
+        EXPECT_EQ (modalComponents(), 0);
+        EXPECT_EQ (visibleDesktopWindows(), 0);
+
+        EXPECT_TRUE (pumpUntil ([] { return juce::Desktop::getInstance().getNumComponents() == 0; }));
+        EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
+    }
+}
+
+//==============================================================================
+namespace
+{
+// Mouse events as the window system hands them to the editor's window: JUCE finds the
+// component under the pointer itself.
+void pressDragAndRelease (juce::Component& window, juce::Point<int> from, juce::Point<int> to)
+{
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    auto time = juce::Time::currentTimeMillis();
+    const auto send = [&] (juce::Point<int> position, juce::ModifierKeys modifiers)
+    {
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position.toFloat(), modifiers,
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, ++time);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+    };
+
+    const juce::ModifierKeys pressed { juce::ModifierKeys::leftButtonModifier };
+    send (from, {});
+    send (from, pressed);
+
+    constexpr int steps = 8;
+    for (int step = 1; step <= steps; ++step)
+        send (from + (to - from) * step / steps, pressed);
+
+    send (to, {});
+}
+
+struct PressCounter : juce::MouseListener
+{
+    void mouseDown (const juce::MouseEvent&) override { ++presses; }
+    int presses = 0;
+};
+} // namespace
+
+// While learning waits for a control, the overlay takes the click that picks one: the knob under
+// it is mapped, yet neither hears the press nor turns. Once learning ends, the same drag turns it.
+TEST_F (ShowingEditor, WhileLearningAClickOnAKnobMapsItWithoutReachingIt)
+{
+    auto& manager = processor.midiLearn;
+    auto& knob = Access::knobs (*editor)[19];
+    PressCounter knobPresses;
+    knob.addMouseListener (&knobPresses, false);
+
+    const auto centre = knob.getBounds().getCentre();
+    const auto above = centre.translated (0, -60);
+    const auto value = knob.getValue();
+
+    editor->startMidiLearn();
+    manager.processMidi (pyrelith::test::controllerBuffer ({ { 3, 74, 64 } }));
+    ASSERT_TRUE (pumpUntil ([&] { return manager.getState() == MidiLearnManager::waitingForParameter; }));
+
+    pressDragAndRelease (*editor, centre, above);
+    EXPECT_EQ (manager.getState(), MidiLearnManager::mappingMade);
+    ASSERT_EQ (manager.getMappings().size(), 1u);
+    EXPECT_EQ (manager.getMappings().front().paramID, "tone");
+    EXPECT_EQ (knobPresses.presses, 0);
+    EXPECT_EQ (knob.getValue(), value);
+
+    manager.cancelLearning();
+    ASSERT_TRUE (pumpUntil ([&] { return Access::learnOverlay (*editor) == nullptr; }));
+
+    pressDragAndRelease (*editor, centre, above);
+    EXPECT_EQ (knobPresses.presses, 1);
+    EXPECT_GT (knob.getValue(), value);
+
+    knob.removeMouseListener (&knobPresses);
 }

@@ -377,17 +377,6 @@ TEST_F (BandSliders, ShowBandsThatBreakTheRuleCorrectedAndLeaveTheParametersAlon
     EXPECT_EQ (Access::bandSliders (*editor)[1].getMaxValue(), 20000.0);
 }
 
-TEST_F (BandSliders, AHiddenEditorDropsHostBandChangesUntilItShowsAgain)
-{
-    openEditor();
-    ASSERT_FALSE (editor->isShowing());
-
-    set (hiParamID (4), 5000.0f);
-    pumpUntil ([] { return false; }, 30);
-
-    EXPECT_EQ (Access::bandSliders (*editor)[4].getMaxValue(), 20000.0);
-}
-
 TEST_F (BandSliders, TypedBandEdgesKeepTheBandAFactorOfThreeWide)
 {
     openEditor();

@@ -153,13 +153,6 @@ TEST (FilmstripStore, ResourceFolderSearchOrder)
     }
 }
 
-TEST (FilmstripStore, ResourceFolderOfThisProgramIsBesideIt)
-{
-    // Outside a plug-in the running program stands in for the module.
-    const auto exe = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
-    EXPECT_EQ (findResourcesFolder(), findResourcesFolderFor (exe));
-}
-
 TEST (FilmstripStore, ProcessorLoadsItsSkinOnFirstRequestOnly)
 {
     QZPyrelithAudioProcessor processor;

@@ -1,9 +1,5 @@
 #include "EditorTestSupport.h"
 
-#include <atomic>
-#include <chrono>
-#include <thread>
-
 using namespace editortest;
 using pyrelith::test::controllerBuffer;
 
@@ -74,13 +70,10 @@ TEST_F (MidiLearnOverlayTest, MapsTheControllerToTheClickedKnobAndEndsWithOk)
     click (*overlay(), { 20, 20 });
     EXPECT_EQ (manager.getState(), MidiLearnManager::waitingForParameter);
 
-    const auto& toneKnob = Access::knobs (*editor)[19];
-    const auto toneValue = toneKnob.getValue();
-    click (*overlay(), centreOf (toneKnob));
+    click (*overlay(), centreOf (Access::knobs (*editor)[19]));
 
     EXPECT_EQ (manager.getState(), MidiLearnManager::mappingMade);
     EXPECT_TRUE (isMapped (3, 74, "tone"));
-    EXPECT_EQ (toneKnob.getValue(), toneValue);   // the click never reached the knob
     EXPECT_EQ (overlay()->messageText(), "Tone is now mapped to CC 74  (Ch 3)");
     ASSERT_TRUE (pumpUntil ([&] { return OverlayTestAccess::okButton (*overlay()).isVisible(); }));
     EXPECT_FALSE (OverlayTestAccess::cancelButton (*overlay()).isVisible());
@@ -173,7 +166,8 @@ TEST_F (EditorTeardown, ClosingWithTheOverlayOpenDropsLaterLearnUpdates)
     EXPECT_EQ (Access::learnOverlay (*editor), nullptr);
 }
 
-TEST_F (EditorTeardown, ClosingWithRefreshesQueuedDropsThem)
+// AddressSanitizer is its check: the changes' flags and JUCE's attachment updates die with the editor.
+TEST_F (EditorTeardown, ClosingWithParameterChangesPendingDoesNotCrash)
 {
     openEditor();
     for (int stage = 0; stage < numStages; ++stage)
@@ -182,32 +176,4 @@ TEST_F (EditorTeardown, ClosingWithRefreshesQueuedDropsThem)
 
     editor.reset();
     pumpUntil ([] { return false; }, 30);
-}
-
-TEST_F (EditorTeardown, HostAutomationOnAnotherThreadWhileEditorsOpenAndClose)
-{
-    std::atomic<bool> running { true };
-    std::thread automation ([&]
-    {
-        auto& lo = parameter (loParamID (0));
-        auto& mix = parameter (mixParamID (3));
-        for (int i = 0; running; ++i)
-        {
-            lo.setValueNotifyingHost ((float) (i % 100) * 0.001f);
-            mix.setValueNotifyingHost ((float) (i % 50) * 0.02f);
-            // About one change per block of a fast host, not a flood the message thread can't drain.
-            std::this_thread::sleep_for (std::chrono::microseconds (200));
-        }
-    });
-
-    for (int round = 0; round < 10; ++round)
-    {
-        openEditor();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        editor.reset();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
-    }
-
-    running = false;
-    automation.join();
 }

@@ -1,5 +1,7 @@
 #include "ParameterIds.h"
 #include "QZPyrelithAudioProcessor.h"
+#include "StateBlob.h"
+#include "support/AssertionLogger.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +146,11 @@ TEST (ParameterRouting, NaNFromTheHostLeavesEveryParameterAndTheSoundAsTheyWere)
     const auto nan = std::numeric_limits<float>::quiet_NaN();
     QZPyrelithAudioProcessor plain, sent;
 
+    // JUCE 7.0.5's parameters clamp every normalised value through NormalisableRange, which
+    // asserts that NaN is out of bounds before the guard's snapping sees it; the NaN here is
+    // the host's, so that one assertion is the expected cost of the test.
+    const pyrelith::test::AssertionLogger::Tolerance nanReachesTheRange { "juce_NormalisableRange.h:253" };
+
     for (auto* p : { &plain, &sent })
     {
         p->prepareToPlay (48000.0, 256);
@@ -202,7 +209,9 @@ TEST (ParameterRouting, NaNFromTheHostLeavesEveryParameterAndTheSoundAsTheyWere)
 
     juce::MemoryBlock state;
     sent.getStateInformation (state);
-    EXPECT_FALSE (state.toString().containsIgnoreCase ("nan"));
+    const auto xml = StateBlob::read (state.getData(), (int) state.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_FALSE (xml->toString().containsIgnoreCase ("nan"));
 }
 
 // Presenting the parameters to hosts and controls is unchanged by the NaN guard: step counts,

@@ -41,6 +41,8 @@ TEST (PresetFileReader, ScreensTheTextBeforeParsing)
         { "instruction inside", "<P><?pi x?></P>", false },
         { "unquoted attribute", "<P a=1/>", false },
         { "space after <", "< P/>", false },
+        { "attribute name starting with a digit", "<P 1a=\"x\"/>", false },
+        { "element name starting with a dot", "<.P/>", false },
         { "empty", "", false },
         { "plain text", "hello", false },
     };

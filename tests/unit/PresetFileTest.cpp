@@ -146,7 +146,7 @@ TEST_F (PresetFileTest, LoadAppliesWhatTheFileLists)
     const auto before = parameterValues();
     const auto file = write ("Partial.PYP", document ("parameters",
                                                       "<PARAM id=\"m1drive\" value=\"6.5\"/>"
-                                                      "<PARAM id=\"m1mix\"/>"
+                                                      "<PARAM id=\"m1mix\"/>note"
                                                       "<PARAM id=\"m2drive\" value=\"99\"/>"
                                                       "<PARAM id=\"m3var\" value=\"2.6\"/>"
                                                       "<PARAM id=\"m4out\" value=\"nan\"/>"

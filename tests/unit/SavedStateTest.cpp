@@ -201,6 +201,7 @@ const BlobCase refusedBlobs[] = {
     { "DocumentType", [] (auto blob) { return replaceInText (blob, "?> ", "?><!DOCTYPE PARAMETERS [<!ENTITY e \"&e;&e;\">]>"); } },
     { "ProcessingInstructionInsideAnElement", [] (auto blob) { return replaceInText (blob, "<PARAM ", "<?pi?> text<PARAM "); } },
     { "UnknownEntity", [] (auto blob) { return replaceInText (blob, "m1mix", "m1mix&e;"); } },
+    { "AttributeNameStartingWithADigit", [] (auto blob) { return replaceInText (blob, "<PARAM ", "<PARAM 1x=\"\" "); } },
     { "InvalidUtf8",
       [] (auto blob)
       {
@@ -255,6 +256,7 @@ namespace
 const BlobCase acceptedBlobs[] = {
     { "AsSaved", [] (auto blob) { return blob; } },
     { "LowerCaseRoot", [] (auto blob) { return replaceInText (blob, "PARAMETERS>", "parameters>"); } },
+    { "TextBetweenElements", [] (auto blob) { return replaceInText (blob, "<PARAM ", "note <PARAM "); } },
     { "LengthBeyondTheData", [] (auto blob) { setLengthField (blob, 0x7fffffff); return blob; } },
     { "NoTerminatorAndLengthBeyondTheData",
       [] (auto blob) { setLengthField (blob, 0x7fffffff); return juce::MemoryBlock (blob.getData(), blob.getSize() - 1); } },
