@@ -182,9 +182,9 @@ TEST (ParameterRouting, NaNFromTheHostLeavesEveryParameterAndTheSoundAsTheyWere)
 
     for (int block = 0; block < 8; ++block)
     {
-        for (size_t i = 0; i < parameters.size(); ++i)
+        for (int i = 0; i < parameters.size(); ++i)
         {
-            auto* parameter = parameters[(int) i];
+            auto* parameter = parameters[i];
             auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
             ASSERT_NE (ranged, nullptr);
 
@@ -192,8 +192,8 @@ TEST (ParameterRouting, NaNFromTheHostLeavesEveryParameterAndTheSoundAsTheyWere)
             parameter->setValue (nan);
             parameter->sendValueChangedMessageToListeners (nan);
 
-            EXPECT_EQ (parameter->getValue(), before[i]) << ranged->paramID;
-            EXPECT_EQ (parameter->getCurrentValueAsText(), texts[i]) << ranged->paramID;
+            EXPECT_EQ (parameter->getValue(), before[(size_t) i]) << ranged->paramID;
+            EXPECT_EQ (parameter->getCurrentValueAsText(), texts[(size_t) i]) << ranged->paramID;
             EXPECT_FALSE (std::isnan (sent.parameters.getRawParameterValue (ranged->paramID)->load())) << ranged->paramID;
             EXPECT_FALSE (std::isnan (ranged->convertFrom0to1 (nan))) << ranged->paramID;
         }

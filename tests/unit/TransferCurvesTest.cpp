@@ -268,9 +268,14 @@ TEST (TransferCurves, TablesPassThroughTheMeasuredRows)
         {
             const auto x = -12.0f + (float) i * (24.0f / 4096.0f);
             if (x <= -flatFrom)
+            {
                 ASSERT_EQ ((*table)[i], (*table)[0]) << "x = " << x;
+            }
+
             if (x >= flatFrom)
+            {
                 ASSERT_EQ ((*table)[i], (*table)[4096]) << "x = " << x;
+            }
         }
     }
     for (float x = -12.0f; x <= -4.89f; x += 0.0013f)
