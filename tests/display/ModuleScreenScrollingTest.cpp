@@ -9,6 +9,8 @@ using pyrelith::ui::ModuleScreen;
 
 namespace
 {
+constexpr float cyclesPerTick = 0.006f;
+
 // The phase the display moved by in one tick, in cycles, counting a wrap past 1 as going on.
 float stepBetween (float before, float after) noexcept
 {
@@ -34,7 +36,7 @@ TEST (ModuleScreenOnScreen, ScrollsByTheStepEachTickWrappingAtOneAndStopsOnceHid
 
         ASSERT_GE (after, 0.0f) << "tick " << tick;
         ASSERT_LT (after, 1.0f) << "tick " << tick;
-        ASSERT_NEAR (stepBetween (before, after), ModuleScreen::phaseStepPerTick, 1.0e-5f) << "tick " << tick;
+        ASSERT_NEAR (stepBetween (before, after), cyclesPerTick, 1.0e-5f) << "tick " << tick;
         wraps += after < before ? 1 : 0;
     }
 
