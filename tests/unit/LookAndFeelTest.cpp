@@ -54,12 +54,12 @@ std::unique_ptr<juce::Component> makeSlider (juce::Slider::SliderStyle style)
 {
     auto slider = std::make_unique<juce::Slider> (style, juce::Slider::NoTextBox);
     slider->setRange (0.0, 1.0);
-    slider->setValue (0.6);
 
+    // A two-value slider has no single value: JUCE asserts when one is set.
     if (style == juce::Slider::TwoValueHorizontal)
-    {
         slider->setMinAndMaxValues (0.2, 0.8);
-    }
+    else
+        slider->setValue (0.6);
 
     return slider;
 }
