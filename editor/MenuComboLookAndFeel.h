@@ -11,6 +11,10 @@ class MenuComboLookAndFeel : public OverlayLookAndFeel
 public:
     void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown,
                        int buttonX, int buttonY, int buttonW, int buttonH, juce::ComboBox&) override;
+    juce::Font getComboBoxFont (juce::ComboBox&) override;
     void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
+
+    // The selectors shrink with the editor, but their text never gets smaller than this.
+    static constexpr float minimumFontHeight = 7.0f;
 };
 } // namespace pyrelith::ui

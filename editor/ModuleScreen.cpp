@@ -15,6 +15,32 @@ constexpr float lineStrokeWidth = 1.3f;
 // How far a stroke reaches beyond the points of its curve: a mitred corner up to three stroke
 // widths (JUCE's miter limit), and a pixel of anti-aliasing.
 constexpr float strokeReach = 3.0f * glowStrokeWidth + 1.0f;
+
+// What the title keeps clear of the control beside it: a twentieth of the display's height,
+// never less than 2 pixels.
+float titleGap (float height) noexcept
+{
+    return juce::jmax (2.0f, height * 0.05f);
+}
+
+// Shrinking keeps the letters' shapes, so it comes first; squeezing only takes over at the
+// smallest readable height. Font widths grow in proportion to the height.
+juce::Font fitFont (const juce::String& text, float preferredHeight, float room)
+{
+    juce::Font font (preferredHeight, juce::Font::bold);
+    const auto width = font.getStringWidthFloat (text);
+
+    if (width <= room)
+        return font;
+
+    font.setHeight (juce::jmax (ModuleScreen::minimumTitleHeight, preferredHeight * room / width));
+    const auto smallerWidth = font.getStringWidthFloat (text);
+
+    if (smallerWidth > room)
+        font.setHorizontalScale (room / smallerWidth);
+
+    return font;
+}
 } // namespace
 
 ModuleScreen::ModuleScreen()
@@ -113,14 +139,45 @@ void ModuleScreen::paintPanel (juce::Graphics& g, float width, float height) con
     g.drawRoundedRectangle (1.0f, 1.0f, juce::jmax (0.0f, width - 2.0f), juce::jmax (0.0f, height - 2.0f), corner, 1.0f);
 }
 
+juce::Font ModuleScreen::getTitleFont() const
+{
+    return currentTitleFit().font;
+}
+
+const ModuleScreen::TitleFit& ModuleScreen::currentTitleFit() const
+{
+    auto& fit = titleFit;
+    const auto width = getWidth();
+    const auto height = getHeight();
+
+    if (fit.title == title && fit.width == width && fit.height == height && fit.roomEnd == titleRoomEnd)
+        return fit;
+
+    const auto end = juce::jmin ((float) titleRoomEnd - titleGap ((float) height), (float) width - titleLeft);
+
+    fit.title = title;
+    fit.width = width;
+    fit.height = height;
+    fit.roomEnd = titleRoomEnd;
+    fit.text = title.toUpperCase();
+    fit.room = juce::jmax (0.0f, end - titleLeft);
+    fit.font = fit.room > 0.0f ? fitFont (fit.text, juce::jmax ((float) height * 0.15f, 9.0f), fit.room) : juce::Font();
+    return fit;
+}
+
 void ModuleScreen::paintTitle (juce::Graphics& g, float height) const
 {
-    auto area = juce::Rectangle<int> (9, 5, juce::jmax (0, getWidth() - 18), juce::jmax (0, getHeight() - 10));
-    const auto stripHeight = juce::jlimit (0, area.getHeight(), (int) (height * 0.34f) - 4);
+    const auto& fit = currentTitleFit();
+
+    if (fit.room <= 0.0f)
+        return;
+
+    const auto stripHeight = juce::jlimit (0, juce::jmax (0, getHeight() - 10), (int) (height * 0.34f) - 4);
 
     g.setColour (accent.withAlpha (0.9f));
-    g.setFont (juce::Font (juce::jmax (height * 0.15f, 9.0f), juce::Font::bold));
-    g.drawText (title.toUpperCase(), area.removeFromTop (stripHeight), juce::Justification::topLeft, false);
+    g.setFont (fit.font);
+    g.drawText (fit.text, juce::Rectangle<float> (titleLeft, 5.0f, fit.room, (float) stripHeight),
+                juce::Justification::topLeft, false);
 }
 
 bool ModuleScreen::curvesAreCurrent (const WaveBox& box, float pixelScale) const noexcept

@@ -2,13 +2,15 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <limits>
 #include <vector>
 
 namespace pyrelith::ui
 {
 // A stage's small display: a dark rounded panel with the stage's name, a faint scrolling
 // reference sine and, over it, one cycle of a sine as the stage's transfer curve shapes it.
-// The editor writes title, accent and waveform directly and repaints; the display only scrolls.
+// The editor writes title, accent, waveform and the title's room directly and repaints; the
+// display only scrolls.
 class ModuleScreen : public juce::Component,
                      public juce::Timer
 {
@@ -26,9 +28,22 @@ public:
     juce::Colour accent { 0xff00ffff };
     std::vector<float> waveform; // one cycle of the shaped, peak-normalised sine
 
+    // Where the title's room ends, in the display's own coordinates: the owner sets it to the left
+    // edge of whatever it lays over the display's top right. The title keeps a small gap from it,
+    // and never passes the inset it keeps from the display's right edge either.
+    int titleRoomEnd = std::numeric_limits<int>::max();
+
+    // The font the title is drawn with, starting titleLeft pixels from the display's left edge:
+    // bold and max (height x 0.15, 9) high where the title fits its room; where it does not, as
+    // much smaller as it needs down to minimumTitleHeight, and below that squeezed horizontally.
+    // Where there is no room at all, no title is drawn.
+    juce::Font getTitleFont() const;
+
     static constexpr int timerIntervalMs = 33;
     static constexpr float phaseStepPerTick = 0.006f;
     static constexpr int pointsPerCurve = 128;
+    static constexpr float titleLeft = 9.0f;
+    static constexpr float minimumTitleHeight = 7.0f;
 
     // Where the curves are drawn: left edge x, width, centre line y and amplitude.
     struct WaveBox
@@ -52,10 +67,22 @@ private:
         float pixelScale = 0.0f;
     };
 
+    // The title's text and font, measured again only when the title, the size or the room
+    // changes rather than on every one of the 30 repaints a second.
+    struct TitleFit
+    {
+        juce::String title;
+        int width = -1, height = -1, roomEnd = 0;
+        juce::String text;
+        juce::Font font;
+        float room = 0.0f;
+    };
+
     // Panel, outline, title and centre line: everything beneath the curves.
     void paintBackground (juce::Graphics& g) const;
     void paintPanel (juce::Graphics& g, float width, float height) const;
     void paintTitle (juce::Graphics& g, float height) const;
+    const TitleFit& currentTitleFit() const;
     void paintCentreLine (juce::Graphics& g, const WaveBox& box) const;
     void updateCurveOutlines (const WaveBox& box, float pixelScale);
     bool curvesAreCurrent (const WaveBox& box, float pixelScale) const noexcept;
@@ -63,6 +90,8 @@ private:
     void buildPreviewPath (const WaveBox& box);
 
     float phase = 0.0f;
+
+    mutable TitleFit titleFit;
 
     CurveCacheKey cachedKey;
     std::vector<float> cachedWaveform;

@@ -172,10 +172,15 @@ void QZPyrelithAudioProcessorEditor::layoutStage (int stageIndex, const juce::Fo
     const auto i = (size_t) stageIndex;
     const auto s = stageDisplayDesignBounds[i];
 
-    moduleScreens[i].setBounds (scaleDesignBounds (s));
+    const auto screenBounds = scaleDesignBounds (s);
+    const auto selectorBounds = scaleDesignBounds (s.getX() + 0.36f * s.getWidth(), s.getY() + 0.07f * s.getHeight(),
+                                                   0.58f * s.getWidth(), 0.21f * s.getHeight());
+
+    // The type selector covers the display's top right, so the title has only the room left of it.
+    moduleScreens[i].setBounds (screenBounds);
+    moduleScreens[i].titleRoomEnd = selectorBounds.getX() - screenBounds.getX();
     bandSliders[i].setBounds (scaleDesignBounds (bandSliderDesignBounds()[i]).expanded (0, bandMargin));
-    typeSelectors[i].setBounds (scaleDesignBounds (s.getX() + 0.36f * s.getWidth(), s.getY() + 0.07f * s.getHeight(),
-                                                   0.58f * s.getWidth(), 0.21f * s.getHeight()));
+    typeSelectors[i].setBounds (selectorBounds);
 
     // 12 units in from the display's sides, their bottoms 3 units above its bottom edge.
     auto& [lowLabel, highLabel] = bandLabels[i];

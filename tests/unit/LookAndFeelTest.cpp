@@ -55,7 +55,7 @@ std::unique_ptr<juce::Component> makeSlider (juce::Slider::SliderStyle style)
     auto slider = std::make_unique<juce::Slider> (style, juce::Slider::NoTextBox);
     slider->setRange (0.0, 1.0);
 
-    // A two-value slider has no single value to set.
+    // A two-value slider has no single value: JUCE asserts when one is set.
     if (style == juce::Slider::TwoValueHorizontal)
         slider->setMinAndMaxValues (0.2, 0.8);
     else
@@ -89,7 +89,8 @@ const ControlCase invisibleControls[] = {
 };
 } // namespace
 
-TEST (OverlayLookAndFeel, ButtonsSlidersAndComboBodiesDrawNothingButStillTakeTheMouse)
+// That they still take the mouse is shown with real mouse events on a screen, in the display tests.
+TEST (OverlayLookAndFeel, ButtonsSlidersAndComboBodiesDrawNothing)
 {
     for (const auto& lookAndFeelIsMenuCombo : { false, true })
     {
@@ -108,7 +109,6 @@ TEST (OverlayLookAndFeel, ButtonsSlidersAndComboBodiesDrawNothingButStillTakeThe
             component->setLookAndFeel (&lookAndFeel);
 
             EXPECT_TRUE (drawnArea (render (*component)).isEmpty()) << control.name;
-            EXPECT_TRUE (component->hitTest (60, 20)) << control.name;
 
             component->setLookAndFeel (nullptr);
         }
@@ -213,16 +213,10 @@ TEST (MenuComboLookAndFeel, DrawsTheFullComboBodyWithTextBesideTheArrow)
     juce::ComboBox box;
     box.setJustificationType (juce::Justification::centredRight);
     box.setLookAndFeel (&lookAndFeel);
-    box.setBounds (0, 0, 180, 30);
+    box.setBounds (0, 0, 100, 20);
 
     auto& label = textLabelOf (box);
-    EXPECT_EQ (label.getBounds(), juce::Rectangle<int> (1, 1, 150, 28));
     EXPECT_EQ (label.getJustificationType(), juce::Justification::centredRight);
-    EXPECT_FLOAT_EQ (label.getFont().getHeight(), 15.0f);
-
-    box.setBounds (0, 0, 100, 20);
-    EXPECT_EQ (label.getBounds(), juce::Rectangle<int> (1, 1, 70, 18));
-    EXPECT_FLOAT_EQ (label.getFont().getHeight(), 20 * 0.62f);
 
     // With a colour of its own the body shows; the arrow lies in the right-hand 30 pixels.
     box.setColour (juce::ComboBox::backgroundColourId, juce::Colours::darkgrey);
@@ -237,5 +231,37 @@ TEST (MenuComboLookAndFeel, DrawsTheFullComboBodyWithTextBesideTheArrow)
         arrowDrawn = arrowDrawn || image.getPixelAt (x, 10).getBrightness() > 0.8f;
 
     EXPECT_TRUE (arrowDrawn);
+    box.setLookAndFeel (nullptr);
+}
+
+// The type selectors are 8 pixels high in the smallest editor. A label centres its font's full
+// height on the room inside its border and cuts off what lies outside its own bounds, so that
+// room has to hold the font; the text also stays clear of the arrow.
+TEST (MenuComboLookAndFeel, TextIsAtLeastSevenPixelsHighAndWhollyInsideTheBox)
+{
+    MenuComboLookAndFeel lookAndFeel;
+    juce::ComboBox box;
+    box.setLookAndFeel (&lookAndFeel);
+    box.addItem ("Magnetic Tape", 1);
+    box.setSelectedId (1, juce::dontSendNotification);
+
+    struct Case { int width, height; float fontHeight; };
+    const Case cases[] = { { 180, 30, 15.0f }, { 100, 20, 20 * 0.62f }, { 118, 12, 12 * 0.62f },
+                           { 81, 9, 7.0f }, { 72, 8, 7.0f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.width << " x " << c.height);
+        box.setBounds (0, 0, c.width, c.height);
+        auto& label = textLabelOf (box);
+        const auto textArea = label.getBorderSize().subtractedFrom (label.getLocalBounds());
+
+        EXPECT_FLOAT_EQ (lookAndFeel.getComboBoxFont (box).getHeight(), c.fontHeight);
+        EXPECT_FLOAT_EQ (label.getFont().getHeight(), c.fontHeight);
+        EXPECT_GE ((float) textArea.getHeight(), label.getFont().getHeight());
+        EXPECT_TRUE (box.getLocalBounds().contains (label.getBounds()));
+        EXPECT_LT (label.getRight(), c.width - 27); // where the arrow's stroke begins
+    }
+
     box.setLookAndFeel (nullptr);
 }

@@ -1,3 +1,4 @@
+#include "EditorTestSupport.h"
 #include "MagnitudeDisplay.h"
 
 #include <gtest/gtest.h>
@@ -170,9 +171,12 @@ TEST (MagnitudeDisplay, UnusableSampleRatesDrawNothing)
         EXPECT_FALSE (drawsAnything (loud.render (rate, 200, 50))) << rate;
 }
 
-TEST (MagnitudeDisplay, TakesItsColourFromTheEditor)
+using MagnitudeDisplayInEditor = editortest::EditorFixture;
+
+TEST_F (MagnitudeDisplayInEditor, TakesItsColourFromTheEditor)
 {
-    SpectrumAnalyser analyser;
-    MagnitudeDisplay display (analyser, 48000.0);
-    EXPECT_EQ (display.colour, juce::Colour (0xff2a2a2e));
+    openEditor();
+    const auto* display = editortest::Access::magnitudeDisplay (*editor);
+    ASSERT_NE (display, nullptr);
+    EXPECT_EQ (display->colour, juce::Colour (0xff2a2a2e));
 }

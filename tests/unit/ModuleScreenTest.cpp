@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using pyrelith::ui::ModuleScreen;
 
 namespace
@@ -186,4 +188,103 @@ TEST (ModuleScreen, DoesNotScrollWhileNotShowing)
     for (int tick = 0; tick < 10; ++tick)
         screen.timerCallback();
     EXPECT_EQ (screen.getPhase(), 0.0f);
+}
+
+namespace
+{
+// The columns from the first to the last of the title's pixels: accent-coloured pixels above the
+// curves, clear of the panel's outline. Empty when there are none.
+juce::Range<int> titleColumns (const juce::Image& image)
+{
+    juce::Range<int> columns;
+    const auto lastRow = (int) ((float) image.getHeight() * 0.34f);
+
+    for (int y = 3; y <= lastRow; ++y)
+    {
+        for (int x = 3; x < image.getWidth() - 5; ++x)
+        {
+            const auto pixel = image.getPixelAt (x, y);
+
+            if (pixel.getGreen() > 40 && pixel.getGreen() > pixel.getRed() + 20)
+                columns = columns.isEmpty() ? juce::Range<int> (x, x + 1) : columns.getUnionWith ({ x, x + 1 });
+        }
+    }
+
+    return columns;
+}
+} // namespace
+
+// The title ends at least 2 pixels short of the room the owner gives it, in the font the display
+// reports; where its usual font is too wide it gets smaller, down to 7 pixels, then narrower.
+TEST (ModuleScreen, TitleFitsTheRoomItIsGivenAtNoLessThanSevenPixels)
+{
+    enum class Fit { usual, smaller, squeezed, none };
+
+    const struct
+    {
+        const char* title;
+        int width, height, roomEnd;
+        Fit expected;
+    } cases[] = {
+        { "Tube", 204, 59, 73, Fit::usual },
+        { "Transformer", 349, 102, std::numeric_limits<int>::max(), Fit::usual },
+        { "Transformer", 346, 97, 125, Fit::usual },
+        { "Transformer", 202, 57, 73, Fit::smaller },
+        { "Soft Clip", 140, 40, 50, Fit::smaller },
+        { "Transformer", 138, 39, 50, Fit::squeezed },
+        { "Hard Clip", 125, 40, 45, Fit::squeezed },
+        { "Transformer", 60, 30, std::numeric_limits<int>::max(), Fit::squeezed }, // the display's own inset
+        { "Tube", 100, 40, 10, Fit::none },
+    };
+
+    ModuleScreen screen;
+    screen.accent = juce::Colour (0xff00ff00);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.title << " at " << c.width << " x " << c.height << ", room to " << c.roomEnd);
+        screen.title = c.title;
+        screen.titleRoomEnd = c.roomEnd;
+        const auto drawn = titleColumns (render (screen, c.width, c.height));
+
+        if (c.expected == Fit::none)
+        {
+            EXPECT_TRUE (drawn.isEmpty());
+            continue;
+        }
+
+        const auto font = screen.getTitleFont();
+        const auto usualHeight = juce::jmax ((float) c.height * 0.15f, 9.0f);
+        const auto textEnd = ModuleScreen::titleLeft + font.getStringWidthFloat (juce::String (c.title).toUpperCase());
+        const auto roomEnd = (float) juce::jmin (c.roomEnd, c.width);
+
+        EXPECT_TRUE (font.isBold());
+        EXPECT_GE (font.getHeight(), ModuleScreen::minimumTitleHeight);
+        EXPECT_LE (textEnd, roomEnd - 2.0f);
+
+        // The pixels agree with the font: the title is drawn in the font that was measured.
+        ASSERT_FALSE (drawn.isEmpty());
+        EXPECT_GE (drawn.getStart(), 9);
+        EXPECT_LE ((float) drawn.getEnd(), roomEnd - 2.0f);
+        EXPECT_NEAR ((float) drawn.getEnd(), textEnd, 2.5f);
+
+        switch (c.expected)
+        {
+            case Fit::usual:
+                EXPECT_FLOAT_EQ (font.getHeight(), usualHeight);
+                EXPECT_EQ (font.getHorizontalScale(), 1.0f);
+                break;
+            case Fit::smaller:
+                EXPECT_LT (font.getHeight(), usualHeight);
+                EXPECT_GT (font.getHeight(), ModuleScreen::minimumTitleHeight);
+                EXPECT_EQ (font.getHorizontalScale(), 1.0f);
+                break;
+            case Fit::squeezed:
+                EXPECT_FLOAT_EQ (font.getHeight(), ModuleScreen::minimumTitleHeight);
+                EXPECT_LT (font.getHorizontalScale(), 1.0f);
+                break;
+            case Fit::none:
+                break;
+        }
+    }
 }
