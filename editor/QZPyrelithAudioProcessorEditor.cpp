@@ -41,6 +41,15 @@ float rawValue (const juce::AudioProcessorValueTreeState& state, const juce::Str
     return 0.0f;
 }
 
+// A label's rectangle grown about its centre to hold a whole line of its font: at the smallest
+// sizes the text's floor height exceeds the scaled design rectangle, and the label would cut its
+// text off at the top and bottom.
+juce::Rectangle<int> holdingLine (juce::Rectangle<int> bounds, const juce::Font& font) noexcept
+{
+    const auto needed = (int) std::ceil (font.getHeight());
+    return bounds.getHeight() >= needed ? bounds : bounds.withSizeKeepingCentre (bounds.getWidth(), needed);
+}
+
 double clampFrequency (double value) noexcept
 {
     return juce::jlimit (minimumFrequency, maximumFrequency, value);
@@ -157,7 +166,7 @@ void QZPyrelithAudioProcessorEditor::resized()
     {
         knobs[k].setBounds (scaleDesignBounds (controlLayout[k].controlBounds));
         valueLabels[k].setFont (labelFont);
-        valueLabels[k].setBounds (scaleDesignBounds (controlLayout[k].labelBounds));
+        valueLabels[k].setBounds (holdingLine (scaleDesignBounds (controlLayout[k].labelBounds), labelFont));
     }
 
     for (int i = 0; i < numStages; ++i)
@@ -186,8 +195,8 @@ void QZPyrelithAudioProcessorEditor::layoutStage (int stageIndex, const juce::Fo
     auto& [lowLabel, highLabel] = bandLabels[i];
     lowLabel.setFont (labelFont);
     highLabel.setFont (labelFont);
-    lowLabel.setBounds (scaleDesignBounds (s.getX() + 12.0f, s.getBottom() - 20.0f, 120.0f, 17.0f));
-    highLabel.setBounds (scaleDesignBounds (s.getRight() - 132.0f, s.getBottom() - 20.0f, 120.0f, 17.0f));
+    lowLabel.setBounds (holdingLine (scaleDesignBounds (s.getX() + 12.0f, s.getBottom() - 20.0f, 120.0f, 17.0f), labelFont));
+    highLabel.setBounds (holdingLine (scaleDesignBounds (s.getRight() - 132.0f, s.getBottom() - 20.0f, 120.0f, 17.0f), labelFont));
 }
 
 // The base picture rescaled once per size, over black and under the shadow picture: the three

@@ -76,3 +76,35 @@ TEST_F (StageText, TitlesEndLeftOfTheirSelectorsAndNoTextIsSmallerThanSevenPixel
         }
     }
 }
+
+// The knobs' and band edges' value labels keep their text whole at every size, although their
+// design rectangles are shorter than the smallest text height at the smallest sizes.
+TEST_F (StageText, ValueLabelsHoldTheirWholeTextHeight)
+{
+    openEditor();
+
+    std::vector<pyrelith::ui::ParamValueLabel*> labels;
+    for (auto& label : Access::valueLabels (*editor))
+        labels.push_back (&label);
+    for (auto& [lowLabel, highLabel] : Access::bandLabels (*editor))
+        labels.insert (labels.end(), { &lowLabel, &highLabel });
+
+    for (const auto& [width, height] : { std::pair { 768, 432 }, std::pair { 960, 540 }, std::pair { 1120, 630 },
+                                         std::pair { 1920, 1080 } })
+    {
+        editor->setSize (width, height);
+
+        for (size_t i = 0; i < labels.size(); ++i)
+        {
+            SCOPED_TRACE (testing::Message() << width << " x " << height << ", label " << i);
+            // The label centres a line of its font's height on its text area and clips what
+            // leaves its bounds.
+            const auto& label = *labels[i];
+            const auto textArea = label.getBorderSize().subtractedFrom (label.getLocalBounds()).toFloat();
+            const auto lineHeight = label.getFont().getHeight();
+            EXPECT_GE (lineHeight, smallestTextHeight);
+            EXPECT_GE (textArea.getCentreY() - 0.5f * lineHeight, 0.0f) << label.getBounds().toString();
+            EXPECT_LE (textArea.getCentreY() + 0.5f * lineHeight, (float) label.getHeight()) << label.getBounds().toString();
+        }
+    }
+}
