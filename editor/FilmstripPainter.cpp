@@ -35,7 +35,9 @@ void drawCachedFrame (juce::Graphics& g, CachedPicture& cache, const FilmstripQu
     const auto f = limitedFrame (frame);
     const auto& image = quarterOf (quarters, f);
 
-    if (image.isNull())
+    // Most repaints cover a small part of the window, and even a draw that the clip leaves
+    // nothing of costs JUCE an edge table the size of the picture.
+    if (image.isNull() || ! g.clipRegionIntersects (frameClip (target)))
         return;
 
     cache.draw (g, { image, f, target }, frameClip (target),
@@ -114,7 +116,7 @@ void FilmstripPainter::paintCached (juce::Graphics& g) const
 
     jassert (slot == frameDraws.size());
 
-    if (s.ledRed.getWidth() / 2 > 0)
+    if (s.ledRed.getWidth() / 2 > 0 && g.clipRegionIntersects (rects[skin::clipLedRect].getSmallestIntegerContainer()))
     {
         const auto& target = rects[skin::clipLedRect];
         clipLed.draw (g, { s.ledRed, clipLedOn ? 1 : 0, target }, target.getSmallestIntegerContainer(),

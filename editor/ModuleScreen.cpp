@@ -128,15 +128,51 @@ void ModuleScreen::paintCentreLine (juce::Graphics& g, const WaveBox& box) const
     g.drawHorizontalLine ((int) box.centreY, box.x, box.x + box.width);
 }
 
+void ModuleScreen::setBackdrop (const juce::Image& pixelsBehind)
+{
+    backdrop = pixelsBehind;
+    setOpaque (backdrop.isValid() && backdrop.getWidth() == getWidth() && backdrop.getHeight() == getHeight());
+    repaint();
+}
+
 void ModuleScreen::paintPanel (juce::Graphics& g, float width, float height) const
 {
     const auto corner = juce::jmin (height * 0.14f, 6.0f);
+
+    // Away from the rounded corners and the outline the panel is plain black: most repaints are
+    // the scrolling curves', which lie well inside it.
+    const auto edges = (int) std::ceil (corner) + 2;
+
+    if (getLocalBounds().reduced (edges).contains (g.getClipBounds()))
+    {
+        g.fillAll (juce::Colours::black);
+        return;
+    }
+
+    paintBackdropCorners (g, corner);
 
     g.setColour (juce::Colours::black);
     g.fillRoundedRectangle (0.0f, 0.0f, width, height, corner);
 
     g.setColour (accent.withAlpha (0.25f));
     g.drawRoundedRectangle (1.0f, 1.0f, juce::jmax (0.0f, width - 2.0f), juce::jmax (0.0f, height - 2.0f), corner, 1.0f);
+}
+
+// The rounded panel covers all but its corners, where the owner's picture shows.
+void ModuleScreen::paintBackdropCorners (juce::Graphics& g, float corner) const
+{
+    if (! isOpaque())
+        return;
+
+    const auto size = (int) std::ceil (corner) + 1;
+    const auto right = getWidth() - size;
+    const auto bottom = getHeight() - size;
+
+    for (const auto& square : { juce::Rectangle<int> (0, 0, size, size), juce::Rectangle<int> (right, 0, size, size),
+                                juce::Rectangle<int> (0, bottom, size, size), juce::Rectangle<int> (right, bottom, size, size) })
+        if (g.clipRegionIntersects (square))
+            g.drawImage (backdrop, square.getX(), square.getY(), square.getWidth(), square.getHeight(),
+                         square.getX(), square.getY(), square.getWidth(), square.getHeight());
 }
 
 juce::Font ModuleScreen::getTitleFont() const
@@ -173,11 +209,16 @@ void ModuleScreen::paintTitle (juce::Graphics& g, float height) const
         return;
 
     const auto stripHeight = juce::jlimit (0, juce::jmax (0, getHeight() - 10), (int) (height * 0.34f) - 4);
+    const juce::Rectangle<float> strip (titleLeft, 5.0f, fit.room, (float) stripHeight);
+
+    // A repaint that misses the title skips laying it out; a line of text reaches no further
+    // than its height beyond its strip.
+    if (! g.clipRegionIntersects (strip.expanded (fit.font.getHeight()).getSmallestIntegerContainer()))
+        return;
 
     g.setColour (accent.withAlpha (0.9f));
     g.setFont (fit.font);
-    g.drawText (fit.text, juce::Rectangle<float> (titleLeft, 5.0f, fit.room, (float) stripHeight),
-                juce::Justification::topLeft, false);
+    g.drawText (fit.text, strip, juce::Justification::topLeft, false);
 }
 
 bool ModuleScreen::curvesAreCurrent (const WaveBox& box, float pixelScale) const noexcept

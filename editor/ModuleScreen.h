@@ -39,6 +39,13 @@ public:
     // Where there is no room at all, no title is drawn.
     juce::Font getTitleFont() const;
 
+    // What lies behind the display in its owner, at the display's own size. With it the display
+    // paints every one of its pixels, the backdrop showing in its rounded corners, and is opaque:
+    // its scrolling then repaints nothing of its owner. Without it (a null image) the corners are
+    // see-through. The owner hands it a new one whenever the display's size or its own picture
+    // changes.
+    void setBackdrop (const juce::Image& pixelsBehind);
+
     static constexpr int timerIntervalMs = 33;
     static constexpr float phaseStepPerTick = 0.006f;
     static constexpr int pointsPerCurve = 128;
@@ -81,6 +88,7 @@ private:
     // Panel, outline, title and centre line: everything beneath the curves.
     void paintBackground (juce::Graphics& g) const;
     void paintPanel (juce::Graphics& g, float width, float height) const;
+    void paintBackdropCorners (juce::Graphics& g, float corner) const;
     void paintTitle (juce::Graphics& g, float height) const;
     const TitleFit& currentTitleFit() const;
     void paintCentreLine (juce::Graphics& g, const WaveBox& box) const;
@@ -90,6 +98,7 @@ private:
     void buildPreviewPath (const WaveBox& box);
 
     float phase = 0.0f;
+    juce::Image backdrop;
 
     mutable TitleFit titleFit;
 

@@ -186,8 +186,13 @@ void QZPyrelithAudioProcessorEditor::layoutStage (int stageIndex, const juce::Fo
                                                    0.58f * s.getWidth(), 0.21f * s.getHeight());
 
     // The type selector covers the display's top right, so the title has only the room left of it.
-    moduleScreens[i].setBounds (screenBounds);
-    moduleScreens[i].titleRoomEnd = selectorBounds.getX() - screenBounds.getX();
+    auto& screen = moduleScreens[i];
+    screen.setBounds (screenBounds);
+    screen.titleRoomEnd = selectorBounds.getX() - screenBounds.getX();
+
+    // Only the background shows in the display's rounded corners: no moving part of the skin
+    // reaches them. With it the display is opaque, and its scrolling repaints none of the editor.
+    screen.setBackdrop (scaledBackground.isValid() ? scaledBackground.getClippedImage (screenBounds) : juce::Image());
     bandSliders[i].setBounds (scaleDesignBounds (bandSliderDesignBounds()[i]).expanded (0, bandMargin));
     typeSelectors[i].setBounds (selectorBounds);
 
@@ -218,8 +223,14 @@ void QZPyrelithAudioProcessorEditor::paint (juce::Graphics& g)
     if (! scaledBackground.isValid() || ! scaledBackground.getBounds().contains (getLocalBounds()))
         g.fillAll (juce::Colours::black);
 
+    // Only the part of the background inside the clip: JUCE prepares an edge table as large as
+    // the image it draws before clipping it, and most repaints cover a small part of the window.
     if (scaledBackground.isValid())
-        g.drawImageAt (scaledBackground, 0, 0);
+    {
+        const auto area = g.getClipBounds().getIntersection (scaledBackground.getBounds());
+        g.drawImage (scaledBackground, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                     area.getX(), area.getY(), area.getWidth(), area.getHeight());
+    }
 
     painter.paint (g);
 }

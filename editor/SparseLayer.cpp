@@ -98,7 +98,8 @@ void SparseLayer::draw (juce::Graphics& g, float opacity) const
     g.setOpacity (juce::jlimit (0.0f, 1.0f, opacity));
 
     for (const auto& strip : strips)
-        g.drawImageAt (strip.image, strip.at.x, strip.at.y);
+        if (g.clipRegionIntersects (strip.image.getBounds() + strip.at))
+            g.drawImageAt (strip.image, strip.at.x, strip.at.y);
 }
 
 void SparseLayer::reset() noexcept

@@ -126,3 +126,33 @@ TEST_F (RepaintingEditor, WhileOnlyTheDisplaysScrollNothingElseIsRepainted)
     for (const auto& area : repainted)
         EXPECT_TRUE (moving.containsRectangle (area)) << area.toString();
 }
+
+TEST_F (RepaintingEditor, DisplaysShowWhatLiesBehindThemInTheirCorners)
+{
+    for (const auto& [width, height] : { std::pair { 768, 432 }, std::pair { 1120, 630 }, std::pair { 1920, 1080 } })
+    {
+        SCOPED_TRACE (std::to_string (width) + " x " + std::to_string (height));
+        resizeTo (width, height);
+
+        // Everything of the skin that moves, away from where it rests.
+        for (auto* p : processor.getParameters())
+            p->setValueNotifyingHost (0.9f);
+
+        processor.peakLevel = 1.0f;
+        processor.clipped = true;
+
+        for (int t = 0; t < 20; ++t)
+            tick();
+
+        ScreenModel screen (*editor);
+        const auto opaqueDisplays = screen.paintWhole();
+
+        for (auto& display : Access::moduleScreens (*editor))
+        {
+            ASSERT_TRUE (display.isOpaque());
+            display.setBackdrop ({});
+        }
+
+        EXPECT_LE (largestChannelDifference (opaqueDisplays, screen.paintWhole()), 2);
+    }
+}
