@@ -63,8 +63,30 @@ void ModuleScreen::timerCallback()
     if (phase >= 1.0f)
         phase -= 1.0f;
 
-    // Only the curves move: panel, frame and title stay as they are.
-    repaint (curveArea());
+    // Only the curves move: panel, frame and title stay as they are. Once a paint has told the
+    // curves' pixel scale, they are built for the new phase here, and just where they were and
+    // where they now are is repainted; until then the whole area they may sweep.
+    if (cachedKey.pixelScale > 0.0f)
+    {
+        const auto before = drawnCurveBounds();
+        updateCurveOutlines (computeWaveBox ((float) getWidth(), (float) getHeight()), cachedKey.pixelScale);
+        repaint (before.getUnion (drawnCurveBounds()).getIntersection (getLocalBounds()));
+    }
+    else
+    {
+        repaint (curveArea());
+    }
+}
+
+// The curves' outlines with a pixel of anti-aliasing around them.
+juce::Rectangle<int> ModuleScreen::drawnCurveBounds() const noexcept
+{
+    auto bounds = referenceOutline.getBounds();
+
+    if (previewVisible)
+        bounds = bounds.getUnion (previewGlowOutline.getBounds()).getUnion (previewLineOutline.getBounds());
+
+    return bounds.getSmallestIntegerContainer().expanded (1);
 }
 
 juce::Rectangle<int> ModuleScreen::curveArea() const noexcept

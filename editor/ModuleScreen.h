@@ -60,7 +60,8 @@ public:
 
     static WaveBox computeWaveBox (float width, float height) noexcept;
 
-    // The part of the display that scrolling changes: the wave box with the curves' strokes.
+    // The part of the display that scrolling may change: the wave box with the reach of the
+    // curves' strokes. A tick repaints the part of it the curves actually cover.
     juce::Rectangle<int> curveArea() const noexcept;
 
 private:
@@ -93,6 +94,7 @@ private:
     const TitleFit& currentTitleFit() const;
     void paintCentreLine (juce::Graphics& g, const WaveBox& box) const;
     void updateCurveOutlines (const WaveBox& box, float pixelScale);
+    juce::Rectangle<int> drawnCurveBounds() const noexcept;
     bool curvesAreCurrent (const WaveBox& box, float pixelScale) const noexcept;
     void buildReferencePath (const WaveBox& box);
     void buildPreviewPath (const WaveBox& box);
