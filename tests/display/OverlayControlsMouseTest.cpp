@@ -5,6 +5,7 @@
 #include "DesktopWindow.h"
 #include "MenuComboLookAndFeel.h"
 #include "OverlayLookAndFeel.h"
+#include "unit/SliderTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -86,16 +87,7 @@ struct MouseCase
 
 std::unique_ptr<juce::Component> makeSlider (juce::Slider::SliderStyle style)
 {
-    auto slider = std::make_unique<juce::Slider> (style, juce::Slider::NoTextBox);
-    slider->setRange (0.0, 1.0);
-
-    // A two-value slider has no single value: JUCE asserts when one is set.
-    if (style == juce::Slider::TwoValueHorizontal)
-        slider->setMinAndMaxValues (0.2, 0.8);
-    else
-        slider->setValue (0.5);
-
-    return slider;
+    return slidertest::makeSlider (style, 0.5);
 }
 
 std::unique_ptr<juce::Component> makeToggleButton()

@@ -1,5 +1,6 @@
 #include "MenuComboLookAndFeel.h"
 #include "OverlayLookAndFeel.h"
+#include "SliderTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -52,16 +53,7 @@ struct ControlCase
 
 std::unique_ptr<juce::Component> makeSlider (juce::Slider::SliderStyle style)
 {
-    auto slider = std::make_unique<juce::Slider> (style, juce::Slider::NoTextBox);
-    slider->setRange (0.0, 1.0);
-
-    // A two-value slider has no single value: JUCE asserts when one is set.
-    if (style == juce::Slider::TwoValueHorizontal)
-        slider->setMinAndMaxValues (0.2, 0.8);
-    else
-        slider->setValue (0.6);
-
-    return slider;
+    return slidertest::makeSlider (style, 0.6);
 }
 
 std::unique_ptr<juce::Component> makeButton (bool down)
