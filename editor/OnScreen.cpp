@@ -31,7 +31,7 @@ bool isOnScreen (const juce::Component& component)
     static Answer last;
     const auto now = juce::Time::getMillisecondCounter();
 
-    if (last.window != window || last.time != now)
+    if (last.window != window || now - last.time >= minimisedAnswerLifetimeMs)
         last = { window, now, window->isMinimised() };
 
     return ! last.minimised;

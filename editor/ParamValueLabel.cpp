@@ -20,6 +20,7 @@ ParamValueLabel::~ParamValueLabel() = default;
 void ParamValueLabel::attachToParameter (juce::RangedAudioParameter* parameterToShow)
 {
     parameter = parameterToShow;
+    shownValue = std::numeric_limits<float>::quiet_NaN();
 
     setEditable (false, true, false);
     setJustificationType (juce::Justification::centred);
@@ -43,6 +44,11 @@ void ParamValueLabel::updateText()
     if (parameter == nullptr || isBeingEdited())
         return;
 
+    const auto normalised = parameter->getValue();
+
+    if (normalised == shownValue && getText() == shownText)
+        return;
+
     const auto unit = parameter->getLabel();
     juce::String text;
 
@@ -52,7 +58,7 @@ void ParamValueLabel::updateText()
     }
     else
     {
-        const auto value = parameter->convertFrom0to1 (parameter->getValue());
+        const auto value = parameter->convertFrom0to1 (normalised);
 
         if (unit == hertzUnit)
             text = value > 1000.0f ? juce::String (value / 1000.0f, 2) + " kHz"
@@ -61,6 +67,8 @@ void ParamValueLabel::updateText()
             text = juce::String (value, 1) + " " + unit;
     }
 
+    shownValue = normalised;
+    shownText = text;
     setText (text, juce::dontSendNotification);
 }
 

@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <limits>
 
 namespace pyrelith::ui
 {
@@ -33,6 +34,11 @@ private:
     float normalisedValueForTypedFrequency() const;
 
     juce::RangedAudioParameter* parameter = nullptr;
+
+    // What updateText last showed: the editor asks 30 times a second, and only a new value (or
+    // other text in the label, such as a committed entry) is worth formatting again.
+    float shownValue = std::numeric_limits<float>::quiet_NaN();
+    juce::String shownText;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParamValueLabel)
 };

@@ -115,6 +115,18 @@ TEST_F (LabelFixture, TypedEntriesApplyAsOneGestureAndShowWhatTheParameterTook)
     }
 }
 
+// The label formats a value once and keeps its text until the value changes; an entry of the
+// value the parameter already holds, written another way, is still shown as the value.
+TEST_F (LabelFixture, AnEntryOfTheValueAlreadyHeldShowsItFormatted)
+{
+    set (driveParamID (1), 6.0f);
+    label.attachToParameter (&parameter (driveParamID (1)));
+    ASSERT_EQ (label.getText(), "6.0 dB");
+
+    type ("6");
+    EXPECT_EQ (label.getText(), "6.0 dB");
+}
+
 TEST_F (LabelFixture, TextThatParsesToNoNumberChangesNothing)
 {
     for (const auto& id : { lowCutParamID, driveParamID (1) })
