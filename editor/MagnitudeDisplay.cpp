@@ -95,10 +95,25 @@ void MagnitudeDisplay::buildPaths (float width, float height)
     }
 }
 
+bool MagnitudeDisplay::showsCurve() const noexcept
+{
+    return numVisibleBins > 0 && loudestVisibleLevel() > visibleThresholdDb;
+}
+
+void MagnitudeDisplay::levelsChanged()
+{
+    const auto shows = showsCurve();
+
+    if (shows || showedCurve)
+        repaint();
+
+    showedCurve = shows;
+}
+
 void MagnitudeDisplay::paint (juce::Graphics& g)
 {
     // Near-silence draws nothing, and costs nothing beyond finding that out.
-    if (numVisibleBins == 0 || ! (loudestVisibleLevel() > visibleThresholdDb))
+    if (! showsCurve())
         return;
 
     buildPaths ((float) getWidth(), (float) getHeight());

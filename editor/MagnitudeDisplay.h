@@ -22,6 +22,13 @@ public:
 
     void paint (juce::Graphics& g) override;
 
+    // Whether the levels draw a curve, or only the nothing of near-silence.
+    bool showsCurve() const noexcept;
+
+    // The analyser's levels changed: repaints, unless they draw nothing now and drew nothing
+    // before, which looks the same.
+    void levelsChanged();
+
     juce::Colour colour { 0xff2a2a2e };
 
     static constexpr float lowestFrequency = 20.0f;
@@ -37,6 +44,7 @@ private:
 
     const SpectrumAnalyser* analyser;
     double sampleRate;
+    bool showedCurve = false; // at the last repaint levelsChanged asked for
 
     // The sample rate never changes for a display, so which bins lie on the axis, and where
     // (as a fraction of the width), is worked out once.

@@ -238,11 +238,9 @@ void QZPyrelithAudioProcessorEditor::paint (juce::Graphics& g)
 //==============================================================================
 void QZPyrelithAudioProcessorEditor::timerCallback()
 {
-    if (magnitudeDisplay != nullptr)
-    {
-        processor.analyser.updateSpectrum();
-        magnitudeDisplay->repaint();
-    }
+    // The spectrum's picture changes only with a new block of levels.
+    if (magnitudeDisplay != nullptr && processor.analyser.updateSpectrum())
+        magnitudeDisplay->levelsChanged();
 
     updateMeter();
     updateClipLed();

@@ -30,8 +30,8 @@
 // thread.
 //
 // Painting: the timer repaints only what changed since the last tick (a knob's or thumb's frame,
-// the meter glow, the clip LED); the stage displays, the spectrum and the labels repaint
-// themselves. Only a new size repaints the whole window.
+// the meter glow, the clip LED, the spectrum when new levels arrived); the stage displays and
+// the labels repaint themselves. Only a new size repaints the whole window.
 class QZPyrelithAudioProcessorEditor : public juce::AudioProcessorEditor,
                                        public juce::Timer,
                                        public juce::AudioProcessorValueTreeState::Listener,

@@ -17,10 +17,10 @@ float magnitudeToDb (float magnitude) noexcept
 }
 } // namespace
 
-void SpectrumAnalyser::updateSpectrum() noexcept
+bool SpectrumAnalyser::updateSpectrum() noexcept
 {
     if (! blockReady.load (std::memory_order_acquire))
-        return;
+        return false;
 
     window.multiplyWithWindowingTable (fftData.data(), (size_t) fftSize);
     fft.performFrequencyOnlyForwardTransform (fftData.data());
@@ -37,4 +37,5 @@ void SpectrumAnalyser::updateSpectrum() noexcept
     }
 
     blockReady.store (false, std::memory_order_release);
+    return true;
 }

@@ -58,8 +58,9 @@ struct SpectrumAnalyser
 
     // Message thread: turns a handed-over block into the displayed levels of bins 0..1023 (rises
     // at once, falls closing 30 % of the gap per block) and hands fftData back to the audio
-    // thread. Without a block nothing changes. Works in place and allocates nothing.
-    void updateSpectrum() noexcept;
+    // thread. Without a block nothing changes. Works in place and allocates nothing. True when
+    // there was a block, so that the levels may have changed.
+    bool updateSpectrum() noexcept;
 
     static constexpr float silenceDb = -100.0f;
 

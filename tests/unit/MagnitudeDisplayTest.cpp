@@ -180,3 +180,40 @@ TEST_F (MagnitudeDisplayInEditor, TakesItsColourFromTheEditor)
     ASSERT_NE (display, nullptr);
     EXPECT_EQ (display->colour, juce::Colour (0xff2a2a2e));
 }
+
+// New levels repaint the display, except where they draw nothing and drew nothing before: a
+// silent track costs no repaint at all.
+TEST (MagnitudeDisplay, NewLevelsRepaintUnlessNothingShowsBeforeOrAfter)
+{
+    struct RepaintCounter : juce::CachedComponentImage
+    {
+        explicit RepaintCounter (int& countToRaise) : count (countToRaise) {}
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { ++count; return true; }
+        bool invalidate (const juce::Rectangle<int>&) override { ++count; return true; }
+        void releaseResources() override {}
+        int& count;
+    };
+
+    Levels levels;
+    MagnitudeDisplay display (*levels.analyser, 48000.0);
+    display.setBounds (0, 0, 262, 28);
+    display.setVisible (true);
+    int repaints = 0;
+    display.setCachedComponentImage (new RepaintCounter (repaints));
+
+    struct Step { float db; bool repainted; };
+    const Step steps[] = { { -100.0f, false }, { -100.0f, false }, { -20.0f, true }, { -30.0f, true },
+                           { -100.0f, true }, { -100.0f, false }, { -95.0f, false }, { -60.0f, true } };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.db);
+        levels.with (64, step.db);
+        repaints = 0;
+        display.levelsChanged();
+        EXPECT_EQ (repaints > 0, step.repainted);
+    }
+
+    display.setCachedComponentImage (nullptr);
+}

@@ -154,8 +154,8 @@ TEST (SpectrumAnalyser, UpdateAllocatesNothing)
     handOver (*analyser, binCentredSine (64, 1.0f));
 
     pyrelith::test::AudioThreadGuard guard;
-    analyser->updateSpectrum();
-    analyser->updateSpectrum(); // and without a block
+    EXPECT_TRUE (analyser->updateSpectrum());
+    EXPECT_FALSE (analyser->updateSpectrum()); // without a block the levels stay as they are
     EXPECT_EQ (guard.allocations(), 0);
     EXPECT_EQ (guard.locks(), 0);
     EXPECT_FALSE (analyser->blockReady.load());
