@@ -1,14 +1,17 @@
 #pragma once
 
+// A component on the desktop of the X server that ctest starts for the display tests (Xvfb).
+
 #include "unit/MidiLearnTestSupport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace displaytest
 {
-// Puts a component on the X server's desktop as a window of its own and waits until it shows.
-// The window-manager atoms that a bare server lacks are created for the whole program before
-// JUCE starts (see WindowManagerAtoms in EditorDisplayTest.cpp).
+// Whether this program reached an X server when it started.
+bool hasDisplay() noexcept;
+
+// Puts a component on the desktop as a window of its own and waits until it shows.
 inline bool showOnDesktop (juce::Component& component)
 {
     component.addToDesktop (0);
