@@ -1,6 +1,6 @@
 // The preset box's popup on a screen, picked from the way a click on one of its rows picks: the
 // unit tests, which have no screen, can only hand a result to the popup's callback. The X set-up
-// of this program (window-manager atoms) is done once in EditorDisplayTest.cpp.
+// of this program (window-manager atoms) is done once in DesktopWindow.cpp.
 
 #include "unit/EditorTestSupport.h"
 
