@@ -65,9 +65,10 @@ public:
     juce::Rectangle<int> curveArea() const noexcept;
 
 private:
-    // The stroked outlines of both curves, kept between paints: a repaint at an unchanged phase,
-    // size and waveform (the editor repaints every tick as well as the display's own timer) only
-    // fills them again, and rebuilding them reuses the paths' storage.
+    // The stroked outlines of both curves, kept between paints: the timer builds them for each
+    // new phase (it needs their bounds to repaint just where they lie), and a paint at an
+    // unchanged phase, size and waveform only fills them again. Rebuilding reuses the paths'
+    // storage.
     struct CurveCacheKey
     {
         WaveBox box;
