@@ -116,8 +116,8 @@ TEST_F (Vst3FactoryTest, FactoryInformationNamesTheMaker)
     PFactoryInfo info {};
     ASSERT_EQ (factory->getFactoryInfo (&info), kResultOk);
     EXPECT_STREQ (info.vendor, "Quenzel");
-    EXPECT_STREQ (info.url, "https://www.example.com/pyrelith");
-    EXPECT_STREQ (info.email, "support@example.com");
+    EXPECT_STREQ (info.url, "");
+    EXPECT_STREQ (info.email, "");
     EXPECT_EQ (info.flags, 16);
 }
 
