@@ -5,6 +5,7 @@
 #include "QZPyrelithAudioProcessor.h"
 #include "StateBlob.h"
 
+#include <cmath>
 
 namespace
 {
@@ -12,6 +13,10 @@ const juce::Identifier idProperty { "id" };
 const juce::Identifier valueProperty { "value" };
 const juce::Identifier parameterType { "PARAM" };
 const juce::String defaultPresetName { "Default" };
+
+// Far above what a value loses on its way through a saved state or a preset file and back
+// (float rounding), well below the smallest step of a stepped knob (0.1 of 200 % is 5e-4).
+constexpr float presetMatchTolerance = 1.0e-5f;
 } // namespace
 
 PresetManager::PresetManager (QZPyrelithAudioProcessor& processorToControl)
@@ -97,6 +102,34 @@ void PresetManager::setCurrentPresetIndex (int index)
     }
 }
 
+bool PresetManager::parametersHoldFactoryPreset (int index) const
+{
+    if (index < 0 || index >= static_cast<int> (factoryPresets.size()))
+        return false;
+
+    const auto& preset = factoryPresets[(size_t) index];
+
+    for (auto* parameter : processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+
+        if (ranged == nullptr || ranged->paramID == presetIndexParamID)
+            continue;
+
+        // As applying the preset writes it: the default, then the preset's pairs in order.
+        auto expected = ranged->getDefaultValue();
+
+        for (const auto& [parameterID, value] : preset.values)
+            if (parameterID == ranged->paramID)
+                expected = ranged->convertTo0to1 (value);
+
+        if (! (std::abs (ranged->getValue() - expected) <= presetMatchTolerance))
+            return false;
+    }
+
+    return true;
+}
+
 juce::StringArray PresetManager::getFactoryPresetNames() const
 {
     juce::StringArray names;
@@ -107,7 +140,7 @@ juce::StringArray PresetManager::getFactoryPresetNames() const
     return names;
 }
 
-void PresetManager::savePresetFile (const juce::File& file)
+bool PresetManager::savePresetFile (const juce::File& file)
 {
     const auto xml = [this]
     {
@@ -117,24 +150,25 @@ void PresetManager::savePresetFile (const juce::File& file)
     }();
 
     if (xml == nullptr)
-        return;
+        return false;
 
     const auto target = file.hasFileExtension (fileExtension) ? file : file.withFileExtension (fileExtension);
 
     // JUCE writes to a temporary file beside the target and moves it over the target only once
     // it is complete, so a failed write leaves an existing file as it was.
     if (! xml->writeTo (target, juce::XmlElement::TextFormat()))
-        return;
+        return false;
 
     currentPresetName = target.getFileNameWithoutExtension();
     currentPresetIndex = -1;
     presetFolder = target.getParentDirectory();
+    return true;
 }
 
-void PresetManager::loadPresetFile (const juce::File& file)
+bool PresetManager::loadPresetFile (const juce::File& file)
 {
     if (! file.hasFileExtension (fileExtension))
-        return;
+        return false;
 
     const auto xml = PresetFileReader::read (file);
     const auto stateType = processor.parameters.state.getType();
@@ -142,7 +176,7 @@ void PresetManager::loadPresetFile (const juce::File& file)
     // Compared here rather than by XmlElement::hasTagName, which takes any case too but
     // treats a difference as a programming error.
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType.toString()))
-        return;
+        return false;
 
     // The file's root may differ in case; the state keeps its own type so that later saves
     // and state restores still find the PARAMETERS root.
@@ -150,6 +184,7 @@ void PresetManager::loadPresetFile (const juce::File& file)
     juce::ValueTree newState { stateType };
     newState.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (*xml), nullptr);
     applyFileState (std::move (newState), file);
+    return true;
 }
 
 void PresetManager::applyFileState (juce::ValueTree newState, const juce::File& file)
@@ -176,8 +211,17 @@ void PresetManager::applyFileState (juce::ValueTree newState, const juce::File& 
     }
 
     {
+        // The mappings in the state and the active ones must stay the same, or the next saved
+        // project would lose the user's mappings or bring up ones that did nothing until then.
+        // A file without mappings keeps the current ones; a file with mappings brings them in.
         const juce::ScopedLock treeLock (processor.midiLearn.getStateTreeLock());
+        const auto currentMappings = processor.parameters.state.getChildWithName (MidiLearnManager::mappingsType);
+
+        if (currentMappings.isValid() && ! newState.getChildWithName (MidiLearnManager::mappingsType).isValid())
+            newState.appendChild (currentMappings.createCopy(), nullptr);
+
         processor.parameters.replaceState (newState);
+        processor.midiLearn.loadMappings();
     }
 
     currentPresetName = file.getFileNameWithoutExtension();

@@ -32,6 +32,10 @@ public:
 
     // Chooses what the bar shows from a number, without writing any parameter.
     void setCurrentPresetIndex (int index);
+
+    // Whether every parameter but the preset index holds what applying factory preset `index`
+    // gives, compared in the normalised domain. False for an index outside the list.
+    bool parametersHoldFactoryPreset (int index) const;
     int getCurrentPresetIndex() const noexcept { return currentPresetIndex; }
 
     juce::StringArray getFactoryPresetNames() const;
@@ -44,12 +48,15 @@ public:
     void setPresetFolderFromFile (const juce::File& file) { presetFolder = file.getParentDirectory(); }
 
     // Writes the whole parameter state as XML text, with the preset extension forced on the
-    // name. A failed write changes nothing and leaves an existing file as it was.
-    void savePresetFile (const juce::File& file);
+    // name, and tells whether the file was written. A failed write changes nothing and leaves an
+    // existing file as it was.
+    bool savePresetFile (const juce::File& file);
 
-    // Replaces the whole parameter state with a preset file's content. Anything that is not a
-    // readable preset file changes nothing.
-    void loadPresetFile (const juce::File& file);
+    // Replaces the whole parameter state with a preset file's content and tells whether it did.
+    // Anything that is not a readable preset file changes nothing. The MIDI mappings that are
+    // active afterwards are those the new state holds: the file's, or, when it has none, the
+    // ones in use before.
+    bool loadPresetFile (const juce::File& file);
 
     // Appends the 250 factory presets to the list; the constructor calls it on the empty list.
     void buildFactoryPresets();

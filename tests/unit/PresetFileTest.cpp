@@ -1,3 +1,4 @@
+#include "MidiLearnTestSupport.h"
 #include "PresetTestSupport.h"
 
 #include "PresetFileReader.h"
@@ -22,6 +23,26 @@ struct PresetFileTest : presettest::ManagerFixture
     static juce::String document (const juce::String& root, const juce::String& children)
     {
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + root + ">" + children + "</" + root + ">\n";
+    }
+    // Whether a controller moves the parameter: it starts away from the top, and the
+    // controller's top value must bring it there.
+    static bool moves (QZPyrelithAudioProcessor& p, int channel, int number, const juce::String& id)
+    {
+        auto& moved = *p.parameters.getParameter (id);
+        moved.setValueNotifyingHost (0.25f);
+        p.midiLearn.processMidi (pyrelith::test::controllerBuffer ({ { channel, number, 127 } }));
+        pyrelith::test::pumpTicks();
+        return moved.getValue() == 1.0f;
+    }
+
+    // The saved state restored into a new instance, as when the project is reopened.
+    std::unique_ptr<QZPyrelithAudioProcessor> reopened()
+    {
+        juce::MemoryBlock blob;
+        processor.getStateInformation (blob);
+        auto restored = std::make_unique<QZPyrelithAudioProcessor>();
+        restored->setStateInformation (blob.getData(), (int) blob.getSize());
+        return restored;
     }
 };
 } // namespace
@@ -226,4 +247,28 @@ TEST_F (PresetFileTest, UnreadableFilesChangeNothing)
     manager->loadPresetFile (folder.getChildFile ("Missing.pyp"));
     manager->loadPresetFile (folder);
     EXPECT_TRUE (snapshot() == before);
+}
+
+TEST_F (PresetFileTest, FileWithoutMappingsKeepsTheActiveOnesInTheSavedState)
+{
+    pyrelith::test::learn (processor.midiLearn, 3, 74, "m1drive");
+    ASSERT_TRUE (manager->loadPresetFile (write ("Plain.pyp", document ("PARAMETERS", "<PARAM id=\"tone\" value=\"10\"/>"))));
+
+    EXPECT_TRUE (moves (processor, 3, 74, "m1drive"));
+    const auto restored = reopened();
+    EXPECT_TRUE (moves (*restored, 3, 74, "m1drive"));
+}
+
+TEST_F (PresetFileTest, FileWithMappingsMakesThemActiveAtOnceAndSavesThem)
+{
+    pyrelith::test::learn (processor.midiLearn, 3, 74, "m1drive");
+    ASSERT_TRUE (manager->loadPresetFile (write ("Mapped.pyp", document ("PARAMETERS", "<MIDI_MAPPINGS><MAP cc=\"20\" ch=\"1\" param=\"tone\"/></MIDI_MAPPINGS>"))));
+
+    const auto restored = reopened();
+
+    for (auto* instance : { &processor, restored.get() })
+    {
+        EXPECT_TRUE (moves (*instance, 1, 20, "tone"));
+        EXPECT_FALSE (moves (*instance, 3, 74, "m1drive"));
+    }
 }
