@@ -248,6 +248,19 @@ void QZPyrelithAudioProcessorEditor::timerCallback()
     catchUpHiddenChanges();
     updateFrameIndices();
     updateValueLabels();
+    followStateRestores();
+}
+
+// A host preset, an undo or a reopened project replaces every value behind the bar's back.
+void QZPyrelithAudioProcessorEditor::followStateRestores()
+{
+    const auto restores = processor.stateRestoreCount.load (std::memory_order_acquire);
+
+    if (restores != seenStateRestores)
+    {
+        seenStateRestores = restores;
+        taskbar.showPresetInEffect();
+    }
 }
 
 // The tick repaints only what changed: a whole-window repaint 30 times a second costs the host's

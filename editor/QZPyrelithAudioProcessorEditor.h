@@ -96,6 +96,7 @@ private:
     void updateClipLed();
     void updateLearnOverlay();
     void catchUpHiddenChanges();
+    void followStateRestores();
 
     float constrainTypedLowEdge (int stageIndex, float value) const noexcept;
     float constrainTypedHighEdge (int stageIndex, float value) const noexcept;
@@ -104,6 +105,10 @@ private:
     juce::AudioProcessorValueTreeState& parameters;
     QZPyrelithAudioProcessor& processor;
     bool mainViewBuilt = false;
+
+    // The processor's restore count when the preset bar last named the preset in effect; taken
+    // before the bar is built, so that a restore while it is built is not missed.
+    juce::uint32 seenStateRestores = processor.stateRestoreCount.load (std::memory_order_acquire);
     std::unique_ptr<MidiLearnOverlay> learnOverlay;
     FilmstripPainter painter;
     juce::Image scaledBackground;

@@ -39,10 +39,6 @@ TaskbarComponent::TaskbarComponent (QZPyrelithAudioProcessor& processor, juce::A
       presetManager (std::make_unique<PresetManager> (processor)),
       parameters (&parameterState)
 {
-    // A new bar shows the factory preset that the saved preset index names, without applying it.
-    if (auto* presetIndex = parameters->getParameter (presetIndexParamID))
-        presetManager->setCurrentPresetIndex (static_cast<int> (presetIndex->convertFrom0to1 (presetIndex->getValue())));
-
     setupButton (menuButton, [this] { showMainMenu(); });
     setupButton (saveButton, [this] { chooseAndSavePreset(); });
     setupButton (previousButton, [this] { selectPreviousPreset(); });
@@ -57,7 +53,7 @@ TaskbarComponent::TaskbarComponent (QZPyrelithAudioProcessor& processor, juce::A
     presetBox.onChange = [this] { presetBoxChanged(); };
     addAndMakeVisible (presetBox);
 
-    refreshPresetName();
+    showPresetInEffect();
 }
 
 TaskbarComponent::~TaskbarComponent()
@@ -98,6 +94,17 @@ void TaskbarComponent::setScale (float newScale)
 {
     // Written so that a NaN scale also ends at the floor.
     lookAndFeel.scale = newScale > 0.1f ? newScale : 0.1f;
+}
+
+void TaskbarComponent::showPresetInEffect()
+{
+    if (auto* presetIndex = parameters->getParameter (presetIndexParamID))
+    {
+        const auto index = static_cast<int> (presetIndex->convertFrom0to1 (presetIndex->getValue()));
+        presetManager->setCurrentPresetIndex (index == 0 && ! presetManager->parametersHoldFactoryPreset (0) ? -1 : index);
+    }
+
+    refreshPresetName();
 }
 
 void TaskbarComponent::refreshPresetName()
@@ -210,7 +217,8 @@ void TaskbarComponent::chooseAndLoadPreset()
 
 void TaskbarComponent::chooseAndSavePreset()
 {
-    launchChooser ("Save Preset", juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
+    launchChooser ("Save Preset", juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                                      | juce::FileBrowserComponent::warnAboutOverwriting,
                    [] (TaskbarComponent& bar, const juce::File& file) { bar.savePresetToFile (file); });
 }
 
@@ -272,8 +280,10 @@ bool TaskbarComponent::isPresetFile (const juce::File& file)
 
 void TaskbarComponent::loadPresetFromFile (const juce::File& file)
 {
-    if (file.existsAsFile() && isPresetFile (file))
-        presetManager->loadPresetFile (file);
+    const auto loaded = file.existsAsFile() && isPresetFile (file) && presetManager->loadPresetFile (file);
+
+    if (! loaded && file != juce::File() && showProblem)
+        showProblem ("\"" + file.getFullPathName() + "\" is not a preset file of this plug-in.");
 
     // Also after a cancel or a refused file: the box goes back from "Load Custom Preset..." to
     // the preset that is still in effect.
@@ -285,6 +295,55 @@ void TaskbarComponent::savePresetToFile (const juce::File& file)
     if (file == juce::File())
         return;
 
-    presetManager->savePresetFile (hasPresetExtension (file) ? file : file.withFileExtension (PresetManager::fileExtension));
+    const auto target = hasPresetExtension (file) ? file : file.withFileExtension (PresetManager::fileExtension);
+
+    // The dialog asked about the name that was chosen; the forced extension can lead to another
+    // file, which the dialog never showed.
+    if (target != file && target.exists())
+    {
+        if (askToReplace)
+            askToReplace (target, [bar = SafeBar (this), target] (bool yes)
+                          {
+                              if (yes && bar != nullptr)
+                                  bar->writePresetFile (target);
+                          });
+
+        return;
+    }
+
+    writePresetFile (target);
+}
+
+void TaskbarComponent::writePresetFile (const juce::File& target)
+{
+    if (! presetManager->savePresetFile (target) && showProblem)
+        showProblem ("\"" + target.getFullPathName() + "\" cannot be written. The preset was not saved.");
+
     refreshPresetName();
+}
+
+void TaskbarComponent::openMessageBox (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
+                                       const juce::StringArray& buttons, Answer whenClosed)
+{
+    // Owned by the bar, unlike JUCE's own asynchronous boxes, so that it closes with the editor.
+    // It has no parent and so draws with the default look-and-feel, not the bar's invisible one.
+    messageBox = std::make_unique<juce::AlertWindow> (title, message, icon, this);
+
+    for (int i = 0; i < buttons.size(); ++i)
+        messageBox->addButton (buttons[i], i == 0 ? 1 : 0,
+                               juce::KeyPress (i == 0 ? juce::KeyPress::returnKey : juce::KeyPress::escapeKey));
+
+    const auto number = ++messageBoxCount;
+    messageBox->enterModalState (true, juce::ModalCallbackFunction::create ([bar = SafeBar (this), number, whenClosed] (int result)
+                                 {
+                                     if (bar == nullptr)
+                                         return;
+
+                                     if (bar->messageBoxCount == number)
+                                         bar->messageBox.reset();
+
+                                     if (whenClosed)
+                                         whenClosed (result != 0);
+                                 }),
+                                 false);
 }

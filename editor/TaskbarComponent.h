@@ -44,10 +44,31 @@ public:
         [] (juce::FileChooser& chooser, int dialogFlags, DialogCallback whenClosed)
         { chooser.launchAsync (dialogFlags, std::move (whenClosed)); };
 
+    // Tells the user why a chosen preset file was not written or not loaded; an asynchronous
+    // message box that closes with the bar unless replaced.
+    std::function<void (const juce::String& message)> showProblem = [this] (const juce::String& message)
+    { openMessageBox (juce::MessageBoxIconType::WarningIcon, "Preset", message, { "OK" }, nullptr); };
+
+    // Asks whether an existing file may be replaced and answers later, true for yes; an
+    // asynchronous OK/Cancel box that closes with the bar unless replaced. An answer that comes
+    // after the bar has gone does nothing.
+    using Answer = std::function<void (bool yes)>;
+    std::function<void (const juce::File& existing, Answer)> askToReplace = [this] (const juce::File& existing, Answer answer)
+    {
+        openMessageBox (juce::MessageBoxIconType::QuestionIcon, "Save Preset", "\"" + existing.getFullPathName() + "\" already exists. Replace it?",
+                        { "Replace", "Cancel" }, std::move (answer));
+    };
+
     std::unique_ptr<PresetManager> presetManager;
 
     //==============================================================================
     // What the buttons, the box, the menu and the dialogs do.
+
+    // Names the preset the parameters hold, without writing any: the factory preset that the
+    // preset-index parameter names, or "Default". That parameter's lowest value, 0, is also what
+    // a new instance, a reset and a loaded file leave in it, so 0 names the first factory preset
+    // only while the parameters hold what applying it gives.
+    void showPresetInEffect();
     void refreshPresetName();
     void presetBoxChanged();
     void selectPreviousPreset();
@@ -111,6 +132,12 @@ private:
     static void postToBar (SafeBar bar, std::function<void (TaskbarComponent&)> work,
                            std::shared_ptr<void> keepUntilHandled = {});
 
+    void writePresetFile (const juce::File& target);
+
+    // The first button answers yes; closing the box any other way, or opening another, answers no.
+    void openMessageBox (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
+                         const juce::StringArray& buttons, Answer whenClosed);
+
     juce::AudioProcessorValueTreeState* parameters;
     pyrelith::ui::OverlayLookAndFeel lookAndFeel;
     juce::TextButton menuButton, saveButton, previousButton, nextButton;
@@ -119,6 +146,11 @@ private:
     // From showing the plug-in menu until it reports its result, which comes a message after it
     // closes.
     bool mainMenuOpen = false;
+
+    // The open message box, if any, and how many were opened, so that a box's late answer is
+    // told from the next one's.
+    std::unique_ptr<juce::AlertWindow> messageBox;
+    int messageBoxCount = 0;
 
     // Declared last so that open dialogs close before anything else of the bar goes.
     std::vector<std::shared_ptr<juce::FileChooser>> pendingChoosers;

@@ -120,6 +120,7 @@ void QZPyrelithAudioProcessor::setStateInformation (const void* data, int sizeIn
     parameters.replaceState (newState);
     updateDspFromParameters();
     midiLearn.loadMappings();
+    stateRestoreCount.fetch_add (1, std::memory_order_release);
 }
 
 bool QZPyrelithAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -62,6 +62,10 @@ public:
     FilmstripStore filmstrips;
     MidiLearnManager midiLearn { parameters };
 
+    // How many states the host has restored. An open editor compares it with the count it saw
+    // last, so that it learns of a restore without the restoring thread waiting on anything.
+    std::atomic<juce::uint32> stateRestoreCount { 0 };
+
 private:
     void applyModuleBand (int stageIndex) noexcept;
 

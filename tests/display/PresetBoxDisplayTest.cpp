@@ -140,3 +140,68 @@ TEST (PickReportingComboBox, APopupOpenedWithoutAClickClosesWithTheBox)
     juce::PopupMenu::dismissAllActiveMenus();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 }
+
+namespace
+{
+juce::AlertWindow* openMessageBox()
+{
+    return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+}
+
+juce::String messageOf (const juce::AlertWindow& box)
+{
+    for (auto* child : box.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            return label->getText();
+
+    return {};
+}
+
+bool anyMessageBoxOnTheDesktop()
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)) != nullptr)
+            return true;
+
+    return false;
+}
+} // namespace
+
+// The bar's own boxes: the question before a save replaces a file, and the message after a
+// refused file. Each is answered by its buttons and goes away with the bar.
+TEST_F (ShowingPresetBox, MessageBoxesAreAnsweredByTheirButtonsAndCloseWithTheBar)
+{
+    const auto folder = home.getRoot().getChildFile ("presets");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto existing = folder.getChildFile ("Vocal 1.pyp");
+    ASSERT_TRUE (existing.replaceWithText ("old"));
+
+    bar.savePresetToFile (folder.getChildFile ("Vocal 1.5 dB"));
+    auto* question = openMessageBox();
+    ASSERT_NE (question, nullptr);
+    EXPECT_TRUE (messageOf (*question).contains (existing.getFullPathName())) << messageOf (*question);
+    EXPECT_EQ (question->getNumButtons(), 2);
+    EXPECT_EQ (existing.loadFileAsString(), "old");
+
+    question->triggerButtonClick ("Replace");
+    EXPECT_TRUE (pumpUntil ([&] { return existing.loadFileAsString().contains ("<PARAMETERS"); }));
+    EXPECT_TRUE (pumpUntil ([] { return ! anyMessageBoxOnTheDesktop(); }));
+    EXPECT_EQ (box().getText(), "Vocal 1");
+
+    const auto notes = folder.getChildFile ("Notes.pyp");
+    ASSERT_TRUE (notes.replaceWithText ("shopping list"));
+    auto second = std::make_unique<TaskbarComponent> (processor, processor.parameters);
+    second->loadPresetFromFile (notes);
+
+    auto* message = openMessageBox();
+    ASSERT_NE (message, nullptr);
+    EXPECT_TRUE (message->isShowing());
+    EXPECT_TRUE (messageOf (*message).contains (notes.getFullPathName())) << messageOf (*message);
+
+    second.reset();
+    EXPECT_EQ (openMessageBox(), nullptr);
+    EXPECT_FALSE (anyMessageBoxOnTheDesktop());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+}

@@ -493,3 +493,36 @@ TEST_F (EditorFrame, PaintLooksLikeDrawingEveryLayerInTurn)
         EXPECT_LE (worst, 3) << width << " x " << height;
     }
 }
+
+TEST_F (EditorFrame, PresetBarNamesARestoredStateAtTheNextTick)
+{
+    // States as a host keeps them: one with the sixth factory preset applied, one of a new instance.
+    const auto stateOf = [] (std::function<void (QZPyrelithAudioProcessor&)> prepare)
+    {
+        QZPyrelithAudioProcessor source;
+        prepare (source);
+        juce::MemoryBlock blob;
+        source.getStateInformation (blob);
+        return blob;
+    };
+
+    const auto sixthPreset = stateOf ([] (QZPyrelithAudioProcessor& p) { PresetManager (p).loadFactoryPreset (5); });
+    const auto fresh = stateOf ([] (QZPyrelithAudioProcessor&) {});
+
+    openEditor();
+    auto& bar = Access::taskbar (*editor);
+    const auto& box = dynamic_cast<juce::ComboBox&> (*bar.getChildComponent (4));
+    const auto sixthName = bar.presetManager->getFactoryPresets()[5].name;
+    ASSERT_EQ (box.getText(), "Default");
+
+    struct Step { const juce::MemoryBlock& state; juce::String shown; };
+
+    for (const auto& step : { Step { sixthPreset, sixthName }, Step { fresh, "Default" } })
+    {
+        processor.setStateInformation (step.state.getData(), (int) step.state.getSize());
+        editor->timerCallback();
+
+        EXPECT_EQ (box.getText(), step.shown);
+        EXPECT_EQ (bar.presetManager->getCurrentPresetName(), step.shown);
+    }
+}

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 
+#include <unistd.h>
+
 namespace
 {
 struct TaskbarTest : ::testing::Test
@@ -38,6 +40,10 @@ struct TaskbarTest : ::testing::Test
         made->resourcesFolder = resources;
         made->showDialog = [this] (juce::FileChooser& chooser, int flags, TaskbarComponent::DialogCallback whenClosed)
         { dialogs.push_back ({ &chooser, flags, std::move (whenClosed) }); };
+        // Nor a message box: what it would say, and the questions, waiting for their answers.
+        made->showProblem = [this] (const juce::String& message) { problems.add (message); };
+        made->askToReplace = [this] (const juce::File& existing, TaskbarComponent::Answer answer)
+        { questions.push_back ({ existing, std::move (answer) }); };
         return made;
     }
 
@@ -105,6 +111,8 @@ struct TaskbarTest : ::testing::Test
 
     juce::StringArray openedPages;
     std::vector<OpenedDialog> dialogs;
+    juce::StringArray problems;
+    std::vector<std::pair<juce::File, TaskbarComponent::Answer>> questions;
 };
 } // namespace
 
@@ -113,7 +121,8 @@ TEST_F (TaskbarTest, NewBarShowsThePresetThatTheIndexParameterNamesWithoutApplyi
     EXPECT_EQ (presetName (0), "001 - Warm Tube Subtle");
 
     struct Case { float index; int expectedIndex; };
-    for (const auto& c : { Case { 0, 0 }, Case { 1, 1 }, Case { 249, 249 }, Case { 250, -1 }, Case { 300, -1 }, Case { 512, -1 } })
+    // 0 with the parameters at their defaults: see NewBarNamesFactoryPresetOneOnlyWhenTheParametersHoldIt.
+    for (const auto& c : { Case { 0, -1 }, Case { 1, 1 }, Case { 249, 249 }, Case { 250, -1 }, Case { 300, -1 }, Case { 512, -1 } })
     {
         bar.reset();
         set (presetIndexParamID, c.index);
@@ -125,6 +134,48 @@ TEST_F (TaskbarTest, NewBarShowsThePresetThatTheIndexParameterNamesWithoutApplyi
         EXPECT_EQ (box().getText(), name) << c.index;
         EXPECT_EQ (box().getSelectedId(), c.expectedIndex < 0 ? 0 : c.expectedIndex + 2) << c.index;
         EXPECT_EQ (stateXml(), before) << "showing a name applies nothing";
+    }
+}
+
+// The preset-index parameter reads 0 after a new instance, a reset and a loaded file as well as
+// after the first factory preset; only the values tell them apart.
+TEST_F (TaskbarTest, NewBarNamesFactoryPresetOneOnlyWhenTheParametersHoldIt)
+{
+    const auto userFile = folder.getChildFile ("Warm.pyp");
+    set (toneParamID, 30.0f);
+    ASSERT_TRUE (manager().savePresetFile (userFile));
+
+    struct Case
+    {
+        const char* state;
+        std::function<void()> makeState;
+        int shownIndex, nextApplies;
+    };
+
+    const Case cases[] = {
+        { "fresh", [] {}, -1, 0 },
+        { "after Reset", [this] { manager().loadFactoryPreset (4); bar->resetToDefaults(); }, -1, 0 },
+        { "after a user file", [this, userFile] { ASSERT_TRUE (manager().loadPresetFile (userFile)); }, -1, 0 },
+        { "preset 1", [this] { manager().loadFactoryPreset (0); }, 0, 1 },
+        { "preset 1, one knob moved", [this] { manager().loadFactoryPreset (0); set (focusParamID, 12.0f); }, -1, 0 },
+        { "preset 6", [this] { manager().loadFactoryPreset (5); }, 5, 6 },
+        { "preset 6, one knob moved", [this] { manager().loadFactoryPreset (5); set (focusParamID, 12.0f); }, 5, 6 },
+    };
+
+    for (const auto& c : cases)
+    {
+        bar->resetToDefaults();
+        c.makeState();
+        const auto before = stateXml();
+
+        bar = makeBar();
+
+        EXPECT_EQ (manager().getCurrentPresetIndex(), c.shownIndex) << c.state;
+        EXPECT_EQ (box().getText(), c.shownIndex < 0 ? juce::String ("Default") : presetName (c.shownIndex)) << c.state;
+        EXPECT_EQ (stateXml(), before) << c.state << ": naming a preset writes nothing";
+
+        bar->selectNextPreset();
+        EXPECT_TRUE (holdsFactoryPreset (c.nextApplies)) << c.state;
     }
 }
 
@@ -150,9 +201,9 @@ TEST_F (TaskbarTest, FreshInstanceStepsFromTheFirstPresetWithTheButtons)
     };
 
     click (3);
-    EXPECT_TRUE (holdsFactoryPreset (1));
-    EXPECT_EQ (box().getText(), presetName (1));
-    EXPECT_EQ (box().getSelectedId(), 1 + 2);
+    EXPECT_TRUE (holdsFactoryPreset (0));
+    EXPECT_EQ (box().getText(), presetName (0));
+    EXPECT_EQ (box().getSelectedId(), 0 + 2);
 
     // From the first preset, "previous" is the "Default" step: values stay, the name goes.
     set (presetIndexParamID, 0.0f);
@@ -596,4 +647,141 @@ TEST_F (TaskbarTest, ChooserIsFreedOnceWhetherOrNotItsWorkRuns)
             EXPECT_EQ (resultSeen, juce::File()) << "a dialog that chose nothing hands back no file";
         }
     }
+}
+
+//==============================================================================
+// Saving never replaces a file unasked, and a save or load that did not happen says so.
+
+TEST_F (TaskbarTest, SaveDialogWarnsBeforeReplacingTheChosenFile)
+{
+    bar->chooseAndSavePreset();
+
+    ASSERT_EQ (dialogs.size(), 1u);
+    EXPECT_NE (dialogs.back().flags & juce::FileBrowserComponent::saveMode, 0);
+    EXPECT_NE (dialogs.back().flags & juce::FileBrowserComponent::warnAboutOverwriting, 0);
+}
+
+TEST_F (TaskbarTest, ForcedExtensionAsksBeforeReplacingAFileTheDialogNeverShowed)
+{
+    struct Case
+    {
+        const char* chosen;
+        const char* written;
+        bool writtenExists, asked, answer, replaced;
+    };
+
+    const Case cases[] = {
+        { "Vocal 1.5 dB", "Vocal 1.pyp", true, true, true, true },
+        { "Vocal 1.5 dB", "Vocal 1.pyp", true, true, false, false },
+        { "Lead.txt", "Lead.pyp", true, true, false, false },
+        { "Vocal 1.5 dB", "Vocal 1.pyp", false, false, false, true },
+        // The dialog itself asked about the name it showed.
+        { "Vocal 1.pyp", "Vocal 1.pyp", true, false, false, true },
+    };
+
+    set (toneParamID, 40.0f);
+
+    for (const auto& c : cases)
+    {
+        folder.deleteRecursively();
+        folder.createDirectory();
+        questions.clear();
+        bar->refreshPresetName();
+        const auto shown = box().getText();
+
+        const auto written = folder.getChildFile (c.written);
+        const juce::String oldBytes { "<PARAMETERS/>\r\n" };
+
+        if (c.writtenExists)
+            ASSERT_TRUE (written.replaceWithText (oldBytes));
+
+        bar->savePresetToFile (folder.getChildFile (c.chosen));
+
+        ASSERT_EQ (questions.size(), c.asked ? 1u : 0u) << c.chosen;
+
+        if (c.asked)
+        {
+            EXPECT_EQ (questions.back().first, written) << c.chosen;
+            EXPECT_EQ (box().getText(), shown) << c.chosen << ": nothing is saved before the answer";
+            questions.back().second (c.answer);
+        }
+
+        EXPECT_EQ (written.loadFileAsString() != oldBytes, c.replaced) << c.chosen;
+        EXPECT_EQ (box().getText(), c.replaced ? written.getFileNameWithoutExtension() : shown) << c.chosen;
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), written.exists() ? 1 : 0) << c.chosen;
+        EXPECT_TRUE (problems.isEmpty()) << c.chosen;
+    }
+}
+
+TEST_F (TaskbarTest, AnswerThatComesAfterTheBarIsGoneWritesNothing)
+{
+    const auto existing = folder.getChildFile ("Vocal 1.pyp");
+    ASSERT_TRUE (existing.replaceWithText ("old"));
+    bar->savePresetToFile (folder.getChildFile ("Vocal 1.5 dB"));
+    ASSERT_EQ (questions.size(), 1u);
+
+    bar.reset();
+    questions.back().second (true);
+
+    EXPECT_EQ (existing.loadFileAsString(), "old");
+}
+
+TEST_F (TaskbarTest, SaveOrLoadThatDidNotHappenSaysWhichFileAndWhy)
+{
+    const auto plainFile = folder.getChildFile ("plain");
+    ASSERT_TRUE (plainFile.replaceWithText ("x"));
+    const auto text = folder.getChildFile ("Notes.pyp");
+    ASSERT_TRUE (text.replaceWithText ("shopping list"));
+    const auto readOnly = folder.getChildFile ("locked");
+    ASSERT_TRUE (readOnly.createDirectory());
+    ASSERT_TRUE (readOnly.setReadOnly (true));
+    const auto permissionsBind = ::geteuid() != 0;
+
+    struct Case
+    {
+        const char* what;
+        juce::File file;
+        bool save;
+        const char* why;
+    };
+
+    std::vector<Case> cases {
+        { "save below a plain file", plainFile.getChildFile ("Lead.pyp"), true, "cannot be written" },
+        { "load a text file", text, false, "not a preset file" },
+    };
+
+    if (permissionsBind)
+        cases.push_back ({ "save into a read-only folder", readOnly.getChildFile ("Lead.pyp"), true, "cannot be written" });
+
+    bar->selectNextPreset();
+    set (driveParamID (2), 5.0f);
+
+    for (const auto& c : cases)
+    {
+        problems.clear();
+        const auto shown = box().getText();
+        const auto before = stateXml();
+
+        if (c.save)
+            bar->savePresetToFile (c.file);
+        else
+            bar->loadPresetFromFile (c.file);
+
+        ASSERT_EQ (problems.size(), 1) << c.what;
+        EXPECT_TRUE (problems[0].contains (c.file.getFileName())) << c.what << ": " << problems[0];
+        EXPECT_TRUE (problems[0].contains (c.why)) << c.what << ": " << problems[0];
+        EXPECT_EQ (box().getText(), shown) << c.what;
+        EXPECT_EQ (stateXml(), before) << c.what;
+        EXPECT_FALSE (c.save && c.file.exists()) << c.what;
+    }
+
+    readOnly.setReadOnly (false);
+
+    // What worked, and a cancelled dialog, say nothing.
+    problems.clear();
+    bar->savePresetToFile (folder.getChildFile ("Fine"));
+    bar->loadPresetFromFile (folder.getChildFile ("Fine.pyp"));
+    bar->savePresetToFile (juce::File());
+    bar->loadPresetFromFile (juce::File());
+    EXPECT_TRUE (problems.isEmpty()) << problems.joinIntoString ("; ");
 }
