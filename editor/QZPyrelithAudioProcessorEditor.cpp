@@ -725,10 +725,24 @@ juce::String QZPyrelithAudioProcessorEditor::findParameterAt (juce::Point<int> p
         const auto bounds = band.getBounds();
 
         if (band.isVisible() && bounds.contains (position))
-            return position.x < bounds.getX() + bounds.getWidth() / 2 ? loParamID (i) : hiParamID (i);
+            return isNearerLowThumb (band, position.x - bounds.getX()) ? loParamID (i) : hiParamID (i);
     }
 
     return {};
+}
+
+// The thumb a click on a band slider picks is the nearer one, measured along the slider as it
+// places its thumbs: a narrow band lies wholly in one half, and a click on either of its thumbs
+// must map that thumb's edge. Only a click as far from one as from the other goes by halves.
+bool QZPyrelithAudioProcessorEditor::isNearerLowThumb (const juce::Slider& band, int x) noexcept
+{
+    const auto toLow = std::abs (band.getPositionOfValue (band.getMinValue()) - (float) x);
+    const auto toHigh = std::abs (band.getPositionOfValue (band.getMaxValue()) - (float) x);
+
+    if (toLow != toHigh)
+        return toLow < toHigh;
+
+    return x < band.getWidth() / 2;
 }
 
 //==============================================================================
