@@ -8,6 +8,60 @@ namespace pyrelith::ui
 namespace
 {
 const juce::String hertzUnit { "Hz" };
+
+// Whether a text begins with a number, after blanks and an optional sign: "6 dB", "-5k", ".5k".
+// Text such as "loud", "k" or "nan" names no value, where reading it as 0 would set one.
+bool startsWithNumber (const juce::String& text)
+{
+    auto p = text.trimStart().getCharPointer();
+
+    if (*p == '+' || *p == '-')
+        ++p;
+
+    if (*p == '.')
+        ++p;
+
+    return p.isDigit();
+}
+
+bool isPlainNumber (const juce::String& text)
+{
+    return text.containsOnly ("0123456789.") && text.containsAnyOf ("0123456789");
+}
+
+// The choice a typed text names: one of the choices in any case ("4X"), or a plain number naming
+// the choice that begins with it ("4" for "4x"). A factor of 0 or 1 is the single choice without
+// a number ("Off"): no oversampling is running at the base rate. Anything else names none (-1).
+int choiceIndexForText (const juce::StringArray& choices, const juce::String& typed)
+{
+    const auto text = typed.trim();
+
+    for (int i = 0; i < choices.size(); ++i)
+        if (choices[i].equalsIgnoreCase (text))
+            return i;
+
+    if (! isPlainNumber (text))
+        return -1;
+
+    const auto number = text.getDoubleValue();
+    int unnumbered = -1;
+    int unnumberedCount = 0;
+
+    for (int i = 0; i < choices.size(); ++i)
+    {
+        if (! startsWithNumber (choices[i]))
+        {
+            unnumbered = i;
+            ++unnumberedCount;
+        }
+        else if (choices[i].getDoubleValue() == number)
+        {
+            return i;
+        }
+    }
+
+    return (number == 0.0 || number == 1.0) && unnumberedCount == 1 ? unnumbered : -1;
+}
 } // namespace
 
 ParamValueLabel::ParamValueLabel()
@@ -80,8 +134,8 @@ void ParamValueLabel::applyTypedText()
     const auto normalised = parameter->getLabel() == hertzUnit ? normalisedValueForTypedFrequency()
                                                                : normalisedValueForTypedText();
 
-    // Text such as "nan" parses to no number at all; it changes nothing rather than handing
-    // the host and the engine a value that no range can clamp.
+    // Text that names no value, or a number beyond any float, changes nothing: no gesture and
+    // no write reach the host, and the label shows the parameter's value again.
     if (std::isfinite (normalised))
     {
         parameter->beginChangeGesture();
@@ -95,10 +149,11 @@ void ParamValueLabel::applyTypedText()
 float ParamValueLabel::normalisedValueForTypedFrequency() const
 {
     const auto text = getText().trim().toLowerCase();
-    auto value = static_cast<float> (text.getDoubleValue());
 
-    if (std::isnan (value))
-        return value;
+    if (! startsWithNumber (text))
+        return std::numeric_limits<float>::quiet_NaN();
+
+    auto value = static_cast<float> (text.getDoubleValue());
 
     // Any 'k' means kilohertz, whether typed as "1.5k", "1.5 kHz" or "1.5 KHZ".
     if (text.containsChar ('k'))
@@ -112,12 +167,26 @@ float ParamValueLabel::normalisedValueForTypedFrequency() const
 
 float ParamValueLabel::normalisedValueForTypedText() const
 {
-    // The parameter's own range turns a NaN into its current value, which would still send the
-    // host a gesture for a change that is none; typed text that reads as NaN is caught first.
-    if (std::isnan (getText().trim().getDoubleValue()))
-        return std::numeric_limits<float>::quiet_NaN();
+    // JUCE's own text conversions read text without a number as 0 and an unknown choice as the
+    // first one; here such text names no value and is caught before it reaches them.
+    float normalised = 0.0f;
 
-    auto normalised = parameter->getValueForText (getText());
+    if (const auto* choice = dynamic_cast<const juce::AudioParameterChoice*> (parameter))
+    {
+        const auto index = choiceIndexForText (choice->choices, getText());
+
+        if (index < 0)
+            return std::numeric_limits<float>::quiet_NaN();
+
+        normalised = parameter->convertTo0to1 ((float) index);
+    }
+    else
+    {
+        if (! startsWithNumber (getText()))
+            return std::numeric_limits<float>::quiet_NaN();
+
+        normalised = parameter->getValueForText (getText());
+    }
 
     if (constrainValue && ! std::isnan (normalised))
         normalised = parameter->convertTo0to1 (constrainValue (parameter->convertFrom0to1 (normalised)));

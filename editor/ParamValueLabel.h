@@ -23,7 +23,8 @@ public:
     // Shows the parameter's current value, unless the user is typing into the label.
     void updateText();
 
-    // Writes the label's text to the parameter, then shows the value the parameter took.
+    // Writes the label's text to the parameter, then shows the value the parameter took. Text
+    // that names no value of the parameter changes nothing.
     void applyTypedText();
 
     // Optional rule applied to a typed value, in the parameter's own unit, before it is written.

@@ -501,7 +501,9 @@ std::array<juce::RangedAudioParameter*, 2> QZPyrelithAudioProcessorEditor::bandE
 }
 
 // Holds the dragged thumb back where the band would become narrower than a factor of 3; the
-// other thumb keeps the value it showed last.
+// other thumb keeps the value it showed last, unless the band came from the host or a preset
+// too narrow for the dragged thumb alone to widen at the end of the range: then the other
+// thumb makes way, so that every drag leaves a band the rule allows.
 void QZPyrelithAudioProcessorEditor::constrainBandSlider (int stageIndex)
 {
     const auto i = (size_t) stageIndex;
@@ -527,11 +529,13 @@ void QZPyrelithAudioProcessorEditor::constrainBandSlider (int stageIndex)
     {
         newHigh = clampFrequency (bandHighValues[i]);
         newLow = juce::jmin (low, clampFrequency (newHigh / minimumBandRatio));
+        newHigh = juce::jmax (newHigh, clampFrequency (newLow * minimumBandRatio));
     }
     else
     {
         newLow = clampFrequency (bandLowValues[i]);
         newHigh = juce::jmax (high, clampFrequency (newLow * minimumBandRatio));
+        newLow = juce::jmin (newLow, clampFrequency (newHigh / minimumBandRatio));
     }
 
     band.setMinAndMaxValues (newLow, newHigh, juce::dontSendNotification);
@@ -567,28 +571,18 @@ void QZPyrelithAudioProcessorEditor::writeBandParameters (int stageIndex)
     }
 }
 
-// Shows the stage's band with the factor-of-3 rule applied; the parameters themselves keep what
-// the host gave them until the slider is next moved.
+// Shows the band the stage plays, the one its edge labels show, even where a host or a preset set
+// it narrower than a drag may make it: the factor-of-3 rule is for what the user does, and a
+// slider showing a corrected band would hide what is heard and jump the sound at its first touch.
 void QZPyrelithAudioProcessorEditor::updateBandSlider (int stageIndex)
 {
     const auto i = (size_t) stageIndex;
     const auto hiValue = (double) rawValue (parameters, hiParamID (stageIndex));
     const auto loValue = (double) rawValue (parameters, loParamID (stageIndex));
 
-    auto low = juce::jmin (loValue, hiValue);
-    auto high = juce::jmax (loValue, hiValue);
-
-    if (minimumBandRatio * low > high)
-    {
-        high = juce::jmin (minimumBandRatio * low, maximumFrequency);
-
-        if (minimumBandRatio * low > high)
-            low = high / minimumBandRatio;
-    }
-
     auto& band = bandSliders[i];
     bandSliderUpdating[i] = true;
-    band.setMinAndMaxValues (low, high, juce::dontSendNotification);
+    band.setMinAndMaxValues (juce::jmin (loValue, hiValue), juce::jmax (loValue, hiValue), juce::dontSendNotification);
     bandSliderUpdating[i] = false;
 
     bandLowValues[i] = band.getMinValue();
@@ -744,10 +738,24 @@ juce::String QZPyrelithAudioProcessorEditor::findParameterAt (juce::Point<int> p
         const auto bounds = band.getBounds();
 
         if (band.isVisible() && bounds.contains (position))
-            return position.x < bounds.getX() + bounds.getWidth() / 2 ? loParamID (i) : hiParamID (i);
+            return isNearerLowThumb (band, position.x - bounds.getX()) ? loParamID (i) : hiParamID (i);
     }
 
     return {};
+}
+
+// The thumb a click on a band slider picks is the nearer one, measured along the slider as it
+// places its thumbs: a narrow band lies wholly in one half, and a click on either of its thumbs
+// must map that thumb's edge. Only a click as far from one as from the other goes by halves.
+bool QZPyrelithAudioProcessorEditor::isNearerLowThumb (const juce::Slider& band, int x) noexcept
+{
+    const auto toLow = std::abs (band.getPositionOfValue (band.getMinValue()) - (float) x);
+    const auto toHigh = std::abs (band.getPositionOfValue (band.getMaxValue()) - (float) x);
+
+    if (toLow != toHigh)
+        return toLow < toHigh;
+
+    return x < band.getWidth() / 2;
 }
 
 //==============================================================================

@@ -65,7 +65,8 @@ public:
     juce::Rectangle<int> scaleDesignBounds (float x, float y, float width, float height) const noexcept;
     juce::Rectangle<int> scaleDesignBounds (juce::Rectangle<float> designBounds) const noexcept;
 
-    // The parameter of the knob, or of the band-slider half, under a point in editor coordinates.
+    // The parameter of the knob, or of the band-slider thumb nearest to it, under a point in
+    // editor coordinates.
     juce::String findParameterAt (juce::Point<int> position) const;
 
     void startMidiLearn();
@@ -101,6 +102,7 @@ private:
     float constrainTypedLowEdge (int stageIndex, float value) const noexcept;
     float constrainTypedHighEdge (int stageIndex, float value) const noexcept;
     int bandSliderIndex (const juce::Slider* slider) const noexcept;
+    static bool isNearerLowThumb (const juce::Slider& band, int x) noexcept;
 
     juce::AudioProcessorValueTreeState& parameters;
     QZPyrelithAudioProcessor& processor;

@@ -8,7 +8,7 @@
 
 using namespace editortest;
 
-TEST_F (ShowingEditor, BandSlidersFollowTheHostFromAnyThreadWithTheRuleApplied)
+TEST_F (ShowingEditor, BandSlidersFollowTheHostFromAnyThreadShowingTheBandItSet)
 {
     set (hiParamID (3), 5000.0f);
     settleUntil ([&] { return band (3).getMaxValue() == 5000.0; });
@@ -20,10 +20,10 @@ TEST_F (ShowingEditor, BandSlidersFollowTheHostFromAnyThreadWithTheRuleApplied)
         set (hiParamID (3), 12000.0f);
     });
     host.join();
-    settleUntil ([&] { return band (3).getMinValue() == 6667.0; });
+    settleUntil ([&] { return band (3).getMinValue() == 10000.0; });
 
-    EXPECT_EQ (band (3).getMinValue(), 6667.0);
-    EXPECT_EQ (band (3).getMaxValue(), 20000.0);
+    EXPECT_EQ (band (3).getMinValue(), 10000.0);
+    EXPECT_EQ (band (3).getMaxValue(), 12000.0);
     EXPECT_NEAR (raw (loParamID (3)), 10000.0f, 1.0f);
     EXPECT_NEAR (raw (hiParamID (3)), 12000.0f, 1.0f);
 }

@@ -344,15 +344,17 @@ TEST_F (BandSliders, ADragIsOneChangeGestureOnEachEdge)
     }
 }
 
-TEST_F (BandSliders, ShowBandsThatBreakTheRuleCorrectedAndLeaveTheParametersAlone)
+// The slider shows the band the sound uses, whatever set it, even one narrower than the rule
+// that drags keep to.
+TEST_F (BandSliders, ShowTheBandTheParametersHoldEvenWhereItBreaksTheRule)
 {
     openEditor();
 
     // (lo, hi) from the host, then the band the slider shows.
     const std::tuple<float, float, double, double> cases[] = {
-        { 10000.0f, 12000.0f, 6667.0, 20000.0 },
+        { 10000.0f, 12000.0f, 10000.0, 12000.0 },
         { 5000.0f, 1000.0f, 1000.0, 5000.0 },
-        { 100.0f, 200.0f, 100.0, 300.0 },
+        { 100.0f, 200.0f, 100.0, 200.0 },
         { 20.0f, 20000.0f, 20.0, 20000.0 },
     };
 
@@ -370,12 +372,68 @@ TEST_F (BandSliders, ShowBandsThatBreakTheRuleCorrectedAndLeaveTheParametersAlon
         EXPECT_NEAR (raw (hiParamID (1)), hi, hi * 1.0e-4f);
     }
 
-    // A new editor shows the stored band corrected from the start.
+    // A new editor shows the stored band from the start.
     set (loParamID (1), 10000.0f);
     set (hiParamID (1), 12000.0f);
     openEditor();
-    EXPECT_EQ (Access::bandSliders (*editor)[1].getMinValue(), 6667.0);
-    EXPECT_EQ (Access::bandSliders (*editor)[1].getMaxValue(), 20000.0);
+    EXPECT_EQ (Access::bandSliders (*editor)[1].getMinValue(), 10000.0);
+    EXPECT_EQ (Access::bandSliders (*editor)[1].getMaxValue(), 12000.0);
+}
+
+// A band too narrow for the rule, as a host or a preset may leave it, becomes one the rule allows
+// as soon as the user drags either thumb, in one gesture on each edge, also when the mouse is
+// released with the drag's last move still queued; where the dragged thumb alone cannot widen it
+// enough at the end of the range, the other edge makes room.
+TEST_F (BandSliders, ADragFromABandThatBreaksTheRuleEndsInsideIt)
+{
+    openEditor();
+    auto& band = Access::bandSliders (*editor)[4];
+    const auto y = (float) band.getHeight() * 0.5f;
+
+    struct Case { float lo, hi; bool lowThumb; double to; double endLow, endHigh; };
+    const Case cases[] = {
+        { 10000.0f, 12000.0f, true, 9000.0, 4000.0, 12000.0 },
+        { 10000.0f, 12000.0f, false, 15000.0, 6667.0, 20000.0 },
+        { 100.0f, 200.0f, false, 150.0, 100.0, 300.0 },
+        { 20.0f, 30.0f, true, 25.0, 20.0, 60.0 },
+        { 5000.0f, 1000.0f, true, 1500.0, 1500.0, 5000.0 },
+    };
+
+    for (const auto releasedAtOnce : { false, true })
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.lo) + " .. " + juce::String (c.hi) + (c.lowThumb ? ", low thumb to " : ", high thumb to ")
+                          + juce::String (c.to) + (releasedAtOnce ? ", released at once" : ""));
+            set (loParamID (4), c.lo);
+            set (hiParamID (4), c.hi);
+            Access::updateBandSlider (*editor, 4);
+            pyrelith::test::ParameterRecorder lo (parameter (loParamID (4)));
+            pyrelith::test::ParameterRecorder hi (parameter (hiParamID (4)));
+
+            const juce::Point<float> from { band.getPositionOfValue (c.lowThumb ? band.getMinValue() : band.getMaxValue()), y };
+            const juce::Point<float> to { band.getPositionOfValue (c.to), y };
+
+            if (releasedAtOnce)
+            {
+                band.mouseDown (mouseEvent (band, from, from, false));
+                band.mouseDrag (mouseEvent (band, to, from, true));
+                band.mouseUp (mouseEvent (band, to, from, true));
+                pumpUntil ([] { return false; }, 20);
+            }
+            else
+            {
+                drag (band, from, to);
+            }
+
+            EXPECT_EQ (band.getMinValue(), c.endLow);
+            EXPECT_EQ (band.getMaxValue(), c.endHigh);
+            EXPECT_NEAR (raw (loParamID (4)), c.endLow, 0.5);
+            EXPECT_NEAR (raw (hiParamID (4)), c.endHigh, 0.5);
+            EXPECT_TRUE (std::regex_match (lo.sequence, std::regex ("bv*e"))) << lo.sequence;
+            EXPECT_TRUE (std::regex_match (hi.sequence, std::regex ("bv*e"))) << hi.sequence;
+        }
+    }
 }
 
 TEST_F (BandSliders, TypedBandEdgesKeepTheBandAFactorOfThreeWide)

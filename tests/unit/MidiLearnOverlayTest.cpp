@@ -81,20 +81,44 @@ TEST_F (MidiLearnOverlayTest, MapsTheControllerToTheClickedKnobAndEndsWithOk)
     press (OverlayTestAccess::okButton (*overlay()));
 }
 
-TEST_F (MidiLearnOverlayTest, MapsEachHalfOfABandSliderToItsOwnEdge)
+// A click maps the edge of the thumb it lands on or near, wherever the band lies on the slider;
+// only a click as far from one thumb as from the other falls back to the slider's halves.
+TEST_F (MidiLearnOverlayTest, MapsTheBandSliderThumbThatWasClicked)
 {
-    const auto& band = Access::bandSliders (*editor)[1];
+    auto& band = Access::bandSliders (*editor)[1];
+    const auto centreY = band.getBounds().getCentreY();
 
-    const std::tuple<int, juce::Point<int>, juce::String> cases[] = {
-        { 20, { band.getX() + 3, band.getBounds().getCentreY() }, loParamID (1) },
-        { 21, { band.getRight() - 3, band.getBounds().getCentreY() }, hiParamID (1) },
+    struct Case { float lo, hi; bool lowThumb; int offset; };
+    const Case cases[] = {
+        { 60.0f, 200.0f, true, 0 },        // a narrow band in the slider's left half
+        { 60.0f, 200.0f, false, 0 },
+        { 60.0f, 200.0f, false, -2 },
+        { 5000.0f, 16000.0f, true, 0 },    // a narrow band in its right half
+        { 5000.0f, 16000.0f, true, 2 },
+        { 5000.0f, 16000.0f, false, 0 },
+        { 20.0f, 20000.0f, true, 0 },      // the whole range
+        { 20.0f, 20000.0f, true, 3 },
+        { 20.0f, 20000.0f, false, 0 },
+        { 20.0f, 20000.0f, false, -3 },
     };
 
-    for (const auto& [number, point, id] : cases)
+    int number = 20;
+
+    for (const auto& c : cases)
     {
-        startAndTouchController (1, number);
+        SCOPED_TRACE (juce::String (c.lo) + " .. " + juce::String (c.hi) + (c.lowThumb ? ", low thumb " : ", high thumb ")
+                      + juce::String (c.offset));
+        set (loParamID (1), c.lo);
+        set (hiParamID (1), c.hi);
+        Access::updateBandSlider (*editor, 1);
+
+        const auto thumbX = band.getPositionOfValue (c.lowThumb ? band.getMinValue() : band.getMaxValue());
+        const juce::Point<int> point { band.getX() + juce::roundToInt (thumbX) + c.offset, centreY };
+        const auto id = c.lowThumb ? loParamID (1) : hiParamID (1);
+
+        startAndTouchController (1, ++number);
         click (*overlay(), point);
-        EXPECT_TRUE (isMapped (1, number, id)) << id;
+        EXPECT_TRUE (isMapped (1, number, id)) << id << " at " << point.toString();
         press (OverlayTestAccess::okButton (*overlay()));
     }
 }

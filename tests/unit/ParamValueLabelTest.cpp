@@ -82,18 +82,24 @@ TEST_F (LabelFixture, TypedEntriesApplyAsOneGestureAndShowWhatTheParameterTook)
         { loParamID (3), "  1.5 KHZ ", 1500.0f, "1.50 kHz" },
         { loParamID (3), "800", 800.0f, "800 Hz" },
         { loParamID (3), "2k5", 2000.0f, "2.00 kHz" },
-        { loParamID (3), "hello", 20.0f, "20 Hz" },
+        { loParamID (3), ".5k", 500.0f, "500 Hz" },
         { lowCutParamID, "30000", 2000.0f, "2.00 kHz" },
         { lowCutParamID, "-5k", 20.0f, "20 Hz" },
         { highCutParamID, "1e9", 20000.0f, "20.00 kHz" },
         { driveParamID (2), "6 dB", 6.0f, "6.0 dB" },
         { driveParamID (2), "6", 6.0f, "6.0 dB" },
         { driveParamID (2), "99", 24.0f, "24.0 dB" },
-        { driveParamID (2), "loud", 0.0f, "0.0 dB" },
+        { driveParamID (2), "-3", 0.0f, "0.0 dB" },
+        { outParamID (2), "-3", -3.0f, "-3.0 dB" },
         { mixParamID (4), "33.3 %", 33.3f, "33.3 %" },
         { oversampleParamID, "4x", 2.0f, "4x" },
-        { oversampleParamID, "4X", 0.0f, "Off" },
+        { oversampleParamID, "4X", 2.0f, "4x" },
+        { oversampleParamID, "4", 2.0f, "4x" },
         { oversampleParamID, "2x", 1.0f, "2x" },
+        { oversampleParamID, " 2 ", 1.0f, "2x" },
+        { oversampleParamID, "OFF", 0.0f, "Off" },
+        { oversampleParamID, "1", 0.0f, "Off" },
+        { oversampleParamID, "0", 0.0f, "Off" },
     };
 
     for (const auto& c : cases)
@@ -127,25 +133,42 @@ TEST_F (LabelFixture, AnEntryOfTheValueAlreadyHeldShowsItFormatted)
     EXPECT_EQ (label.getText(), "6.0 dB");
 }
 
-TEST_F (LabelFixture, TextThatParsesToNoNumberChangesNothing)
+// Text that names no value of the parameter (no leading number, a choice it does not have) is
+// no edit: the parameter, the host and the label all stay as they were.
+TEST_F (LabelFixture, TextThatNamesNoValueChangesNothing)
 {
-    for (const auto& id : { lowCutParamID, driveParamID (1) })
+    const std::pair<juce::String, const char*> cases[] = {
+        { lowCutParamID, "nan" },
+        { lowCutParamID, "NaN k" },
+        { lowCutParamID, "-nan" },
+        { loParamID (3), "hello" },
+        { loParamID (3), "k" },
+        { driveParamID (1), "nan" },
+        { driveParamID (1), "loud" },
+        { outParamID (4), "abc" },
+        { outParamID (4), "" },
+        { oversampleParamID, "abc" },
+        { oversampleParamID, "3" },
+        { oversampleParamID, "8x" },
+        { oversampleParamID, "x4" },
+        { oversampleParamID, "4 times" },
+        { oversampleParamID, "" },
+    };
+
+    for (const auto& [id, typed] : cases)
     {
         auto& p = parameter (id);
-        set (id, p.convertFrom0to1 (0.4f));
+        set (id, id == oversampleParamID ? 2.0f : p.convertFrom0to1 (0.4f));
         label.attachToParameter (&p);
         const auto shown = label.getText();
         const auto before = p.getValue();
 
-        for (const auto* typed : { "nan", "NaN k", "-nan" })
-        {
-            HostView host (p);
-            type (typed);
+        HostView host (p);
+        type (typed);
 
-            EXPECT_EQ (p.getValue(), before) << id << " typed " << typed;
-            EXPECT_EQ (label.getText(), shown) << id << " typed " << typed;
-            EXPECT_EQ (host.begins + host.ends + host.valueChanges, 0) << id << " typed " << typed;
-        }
+        EXPECT_EQ (p.getValue(), before) << id << " typed " << typed;
+        EXPECT_EQ (label.getText(), shown) << id << " typed " << typed;
+        EXPECT_EQ (host.begins + host.ends + host.valueChanges, 0) << id << " typed " << typed;
     }
 }
 
