@@ -238,6 +238,10 @@ void QZPyrelithAudioProcessorEditor::paint (juce::Graphics& g)
 //==============================================================================
 void QZPyrelithAudioProcessorEditor::timerCallback()
 {
+    // The host may prepare the processor at another rate while the editor is open.
+    if (magnitudeDisplay != nullptr)
+        magnitudeDisplay->setSampleRate (processor.sampleRate.load());
+
     // The spectrum's picture changes only with a new block of levels.
     if (magnitudeDisplay != nullptr && processor.analyser.updateSpectrum())
         magnitudeDisplay->levelsChanged();
