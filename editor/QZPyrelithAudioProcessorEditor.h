@@ -18,6 +18,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <utility>
 
 // The plug-in's own window: a bitmap skin in a 1920 x 1080 design space scaled to any 16:9 size,
@@ -105,6 +106,7 @@ private:
     QZPyrelithAudioProcessor& processor;
     bool mainViewBuilt = false;
     std::unique_ptr<MidiLearnOverlay> learnOverlay;
+    std::optional<int> startedLearningRound; // the manager's round of the learning this editor started
     FilmstripPainter painter;
     juce::Image scaledBackground;
     TaskbarComponent taskbar;

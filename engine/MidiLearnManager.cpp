@@ -203,6 +203,7 @@ void MidiLearnManager::startLearning()
     ccCaptured.store (false, std::memory_order_release);
     learnedCc = -1;
     learnedChannel = -1;
+    ++learningRound;
     setState (waitingForController);
 }
 

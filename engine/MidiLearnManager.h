@@ -58,6 +58,9 @@ public:
     int getLearnedChannel() const noexcept { return learnedChannel; }
     const juce::String& getLastMappedParamID() const noexcept { return lastMappedParamID; }
 
+    // Counts the starts of learning, so that whoever started one can tell whether it is still theirs.
+    int getLearningRound() const noexcept { return learningRound; }
+
     std::vector<MidiMapping> getMappings() const;
 
     const juce::CriticalSection& getStateTreeLock() const noexcept { return treeLock; }
@@ -115,6 +118,7 @@ private:
     juce::String lastMappedParamID;
     int learnedCc = -1;
     int learnedChannel = -1;
+    int learningRound = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiLearnManager)
 };
