@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace pyrelith::ui
 {
@@ -17,14 +18,28 @@ MagnitudeDisplay::MagnitudeDisplay (const SpectrumAnalyser& analyserToShow, doub
     : analyser (&analyserToShow), sampleRate (sampleRateToUse)
 {
     findVisibleBins();
-    curve.preallocateSpace (3 * numVisibleBins);
-    area.preallocateSpace (3 * numVisibleBins + 8);
 }
 
 MagnitudeDisplay::~MagnitudeDisplay() = default;
 
+void MagnitudeDisplay::setSampleRate (double newSampleRate)
+{
+    // Compared bit for bit, so that an unusable rate such as NaN is mapped once, not every tick.
+    if (std::memcmp (&newSampleRate, &sampleRate, sizeof (sampleRate)) == 0)
+        return;
+
+    sampleRate = newSampleRate;
+    findVisibleBins();
+    repaint();
+    showedCurve = showsCurve();
+}
+
 void MagnitudeDisplay::findVisibleBins()
 {
+    firstVisibleBin = 1;
+    numVisibleBins = 0;
+    binPositions.fill (0.0f);
+
     const auto nyquist = std::min (sampleRate * 0.5, (double) highestFrequency);
 
     // A rate that leaves no room above 20 Hz (or is not a number at all) has no axis to draw on.
@@ -49,6 +64,9 @@ void MagnitudeDisplay::findVisibleBins()
         binPositions[(size_t) bin] = (float) juce::jlimit (0.0, 1.0, std::log (frequency / (double) lowestFrequency) / axisLength);
         ++numVisibleBins;
     }
+
+    curve.preallocateSpace (3 * numVisibleBins);
+    area.preallocateSpace (3 * numVisibleBins + 8);
 }
 
 float MagnitudeDisplay::loudestVisibleLevel() const noexcept

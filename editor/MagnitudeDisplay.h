@@ -16,9 +16,12 @@ class MagnitudeDisplay : public juce::Component
 {
 public:
     // The analyser belongs to the processor, which outlives every editor. The sample rate is the
-    // processor's at the time the editor is built; the next editor picks up a new one.
+    // processor's at the time the editor is built; setSampleRate follows later changes.
     MagnitudeDisplay (const SpectrumAnalyser& analyserToShow, double sampleRateToUse);
     ~MagnitudeDisplay() override;
+
+    // Maps the bins anew for another sample rate and repaints; the same rate changes nothing.
+    void setSampleRate (double newSampleRate);
 
     void paint (juce::Graphics& g) override;
 
@@ -46,8 +49,8 @@ private:
     double sampleRate;
     bool showedCurve = false; // at the last repaint levelsChanged asked for
 
-    // The sample rate never changes for a display, so which bins lie on the axis, and where
-    // (as a fraction of the width), is worked out once.
+    // Which bins lie on the axis, and where (as a fraction of the width), depends only on the
+    // sample rate, so it is worked out once per rate.
     int firstVisibleBin = 1, numVisibleBins = 0;
     std::array<float, numBins> binPositions {};
 

@@ -100,6 +100,13 @@ QZPyrelithAudioProcessorEditor::~QZPyrelithAudioProcessorEditor()
     stopTimer();
     processor.midiLearn.onStateChanged = nullptr;
 
+    // Learning that this editor started and that has not ended would otherwise wait on for a
+    // click that can no longer come, swallowing the next controller message. Cancelled after the
+    // callback went, so that nothing is posted for this editor.
+    if (auto& manager = processor.midiLearn;
+        startedLearningRound == manager.getLearningRound() && manager.getState() != MidiLearnManager::idle)
+        manager.cancelLearning();
+
     for (int i = 0; i < numStages; ++i)
     {
         for (const auto& id : { loParamID (i), hiParamID (i), varParamID (i), mixParamID (i) })
@@ -238,6 +245,10 @@ void QZPyrelithAudioProcessorEditor::paint (juce::Graphics& g)
 //==============================================================================
 void QZPyrelithAudioProcessorEditor::timerCallback()
 {
+    // The host may prepare the processor at another rate while the editor is open.
+    if (magnitudeDisplay != nullptr)
+        magnitudeDisplay->setSampleRate (processor.sampleRate.load());
+
     // The spectrum's picture changes only with a new block of levels.
     if (magnitudeDisplay != nullptr && processor.analyser.updateSpectrum())
         magnitudeDisplay->levelsChanged();
@@ -770,6 +781,7 @@ void QZPyrelithAudioProcessorEditor::startMidiLearn()
 {
     auto& manager = processor.midiLearn;
     manager.startLearning();
+    startedLearningRound = manager.getLearningRound();
 
     learnOverlay = std::make_unique<MidiLearnOverlay> (
         manager,

@@ -18,6 +18,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <utility>
 
 // The plug-in's own window: a bitmap skin in a 1920 x 1080 design space scaled to any 16:9 size,
@@ -112,6 +113,7 @@ private:
     // before the bar is built, so that a restore while it is built is not missed.
     juce::uint32 seenStateRestores = processor.stateRestoreCount.load (std::memory_order_acquire);
     std::unique_ptr<MidiLearnOverlay> learnOverlay;
+    std::optional<int> startedLearningRound; // the manager's round of the learning this editor started
     FilmstripPainter painter;
     juce::Image scaledBackground;
     TaskbarComponent taskbar;

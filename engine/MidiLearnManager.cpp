@@ -48,7 +48,10 @@ int readInteger (const juce::var& value) noexcept
 } // namespace
 
 MidiLearnManager::MidiLearnManager (juce::AudioProcessorValueTreeState& parameterState)
-    : parameters (parameterState)
+    : parameters (parameterState),
+      overflow (parameterState.processor.getParameters().size()),
+      sentSequences ((size_t) overflow.size()),
+      appliedSequences ((size_t) overflow.size())
 {
     for (auto& row : lookup)
         for (auto& entry : row)
@@ -107,14 +110,24 @@ void MidiLearnManager::captureController (int controller, int channel) noexcept
 
 void MidiLearnManager::pushPendingChange (juce::RangedAudioParameter* parameter, float value) noexcept
 {
+    const auto index = parameter->getParameterIndex();
+
+    // The table holds only this processor's parameters, so this never fails in practice.
+    if (! juce::isPositiveAndBelow (index, (int) sentSequences.size()))
+        return;
+
+    const auto sequence = ++sentSequences[(size_t) index];
+
     // AbstractFifo keeps one slot free, so at most queueSize - 1 changes wait; beyond that the
-    // newest value is dropped and the queued ones stay.
+    // value goes to its parameter's overflow slot.
     const auto scope = fifo.write (1);
 
     if (scope.blockSize1 > 0)
-        pending[(size_t) scope.startIndex1] = { parameter, value };
+        pending[(size_t) scope.startIndex1] = { parameter, value, sequence };
     else if (scope.blockSize2 > 0)
-        pending[(size_t) scope.startIndex2] = { parameter, value };
+        pending[(size_t) scope.startIndex2] = { parameter, value, sequence };
+    else
+        overflow.store (index, sequence, value);
 }
 
 //==============================================================================
@@ -126,19 +139,51 @@ void MidiLearnManager::timerCallback()
 
 void MidiLearnManager::applyPendingChanges()
 {
-    const auto scope = fifo.read (fifo.getNumReady());
-
-    // What a host-notifying set does, without a change gesture: a controller is not a user edit.
-    scope.forEach ([this] (int index)
     {
-        const auto change = pending[(size_t) index];
+        const auto scope = fifo.read (fifo.getNumReady());
 
-        if (change.parameter != nullptr)
+        scope.forEach ([this] (int index)
         {
-            change.parameter->setValue (change.value);
-            change.parameter->sendValueChangedMessageToListeners (change.value);
-        }
+            const auto change = pending[(size_t) index];
+
+            if (change.parameter != nullptr)
+                applyIfNewer (*change.parameter, change.sequence, change.value);
+        });
+    }
+
+    // The overflow slots after the queue: a slot's value is usually newer than the queued ones.
+    // Not always, as the audio thread runs on meanwhile: it may queue values after the read
+    // above, fill the queue and overflow before the slots are taken (the slot then holds a value
+    // newer than some still queued), or it may have stored a slot's value just too late for the
+    // previous tick while newer values went into the queue since. The sequence numbers settle
+    // both: whichever road a value took, an older one never overwrites a newer one.
+    const auto& processorParameters = parameters.processor.getParameters();
+
+    overflow.takeAll ([&] (int index, juce::uint32 sequence, float value)
+    {
+        if (auto* parameter = processorParameters[index])
+            applyIfNewer (*parameter, sequence, value);
     });
+}
+
+// What a host-notifying set does, without a change gesture: a controller is not a user edit.
+void MidiLearnManager::applyIfNewer (juce::AudioProcessorParameter& parameter, juce::uint32 sequence, float value)
+{
+    const auto index = parameter.getParameterIndex();
+
+    if (! juce::isPositiveAndBelow (index, (int) appliedSequences.size()))
+        return;
+
+    // Compared as a signed distance, so that the numbers may wrap: far fewer than 2^31 values of
+    // one parameter are ever on their way at once.
+    auto& applied = appliedSequences[(size_t) index];
+
+    if (static_cast<juce::int32> (sequence - applied) <= 0)
+        return;
+
+    applied = sequence;
+    parameter.setValue (value);
+    parameter.sendValueChangedMessageToListeners (value);
 }
 
 void MidiLearnManager::completeCapture()
@@ -158,6 +203,7 @@ void MidiLearnManager::startLearning()
     ccCaptured.store (false, std::memory_order_release);
     learnedCc = -1;
     learnedChannel = -1;
+    ++learningRound;
     setState (waitingForController);
 }
 

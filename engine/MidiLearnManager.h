@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MidiMapping.h"
+#include "OverflowValues.h"
 #include "PendingParameterChange.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -56,6 +57,10 @@ public:
     int getLearnedCc() const noexcept { return learnedCc; }
     int getLearnedChannel() const noexcept { return learnedChannel; }
     const juce::String& getLastMappedParamID() const noexcept { return lastMappedParamID; }
+
+    // Counts the starts of learning, so that whoever started one can tell whether it is still theirs.
+    int getLearningRound() const noexcept { return learningRound; }
+
     std::vector<MidiMapping> getMappings() const;
 
     const juce::CriticalSection& getStateTreeLock() const noexcept { return treeLock; }
@@ -69,6 +74,7 @@ private:
 
     void timerCallback() override;
     void applyPendingChanges();
+    void applyIfNewer (juce::AudioProcessorParameter& parameter, juce::uint32 sequence, float value);
     void completeCapture();
     void captureController (int controller, int channel) noexcept;
     void pushPendingChange (juce::RangedAudioParameter* parameter, float value) noexcept;
@@ -90,6 +96,15 @@ private:
     juce::AbstractFifo fifo { queueSize };
     std::array<PendingParameterChange, queueSize> pending {};
 
+    // No controller value is lost: one that finds the queue full waits in its parameter's
+    // overflow slot, replacing any older one there. Values then reach the message thread by two
+    // roads and can arrive out of order, so each carries a per-parameter sequence number and only
+    // a value newer than the last one applied is applied. All three are sized by the processor's
+    // parameter count, once, and indexed by parameter index.
+    OverflowValues overflow;
+    std::vector<juce::uint32> sentSequences;    // audio thread only
+    std::vector<juce::uint32> appliedSequences; // message thread only
+
     // Capture hand-over: the audio thread writes the pair only while the flag is clear and then
     // raises it (release); the timer reads the pair only after seeing it raised (acquire).
     std::atomic<bool> ccCaptured { false };
@@ -103,6 +118,7 @@ private:
     juce::String lastMappedParamID;
     int learnedCc = -1;
     int learnedChannel = -1;
+    int learningRound = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiLearnManager)
 };

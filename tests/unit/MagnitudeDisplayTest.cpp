@@ -181,6 +181,64 @@ TEST_F (MagnitudeDisplayInEditor, TakesItsColourFromTheEditor)
     EXPECT_EQ (display->colour, juce::Colour (0xff2a2a2e));
 }
 
+// Column of the curve's highest point: where the loudest bin is drawn.
+double peakColumn (const juce::Image& image)
+{
+    for (int y = 0; y < image.getHeight(); ++y)
+    {
+        double sum = 0.0;
+        int count = 0;
+
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y).getAlpha() != 0)
+            {
+                sum += x;
+                ++count;
+            }
+
+        if (count > 0)
+            return sum / count;
+    }
+
+    return -1.0;
+}
+
+// An editor opened before the host prepares the plug-in, or kept open while the session's rate
+// changes, draws a 1 kHz tone at 1 kHz on the axis.
+TEST_F (MagnitudeDisplayInEditor, DrawsATonesPeakAtItsFrequencyAfterTheSampleRateChanges)
+{
+    openEditor(); // the processor assumes 44.1 kHz until it is prepared
+    auto* display = editortest::Access::magnitudeDisplay (*editor);
+    ASSERT_NE (display, nullptr);
+
+    constexpr double toneHz = 1000.0;
+    constexpr int width = 1000;
+
+    for (const auto rate : { 96000.0, 22050.0, 44100.0 })
+    {
+        SCOPED_TRACE (rate);
+        processor.prepareToPlay (rate, 512);
+
+        // One block of the tone handed over, as the audio thread does it.
+        juce::AudioBuffer<float> tone (1, SpectrumAnalyser::fftSize + 1);
+
+        for (int i = 0; i < tone.getNumSamples(); ++i)
+            tone.setSample (0, i, (float) std::sin (juce::MathConstants<double>::twoPi * toneHz * i / rate));
+
+        processor.analyser.pushBlock (tone);
+        ASSERT_TRUE (editortest::pumpUntil ([&] { return ! processor.analyser.blockReady.load(); }));
+
+        display->setBounds (0, 0, width, 100);
+        juce::Image image (juce::Image::ARGB, width, 100, true);
+        juce::Graphics g (image);
+        display->paintEntireComponent (g, false);
+
+        const auto axisTop = std::min (rate * 0.5, 20000.0);
+        const auto expected = std::log (toneHz / 20.0) / std::log (axisTop / 20.0) * width;
+        EXPECT_NEAR (peakColumn (image), expected, 0.01 * width);
+    }
+}
+
 // New levels repaint the display, except where they draw nothing and drew nothing before: a
 // silent track costs no repaint at all.
 TEST (MagnitudeDisplay, NewLevelsRepaintUnlessNothingShowsBeforeOrAfter)

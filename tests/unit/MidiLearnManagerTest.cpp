@@ -24,8 +24,41 @@ protected:
         pumpTicks();
     }
 
+    // Whether the parameter is where this controller value puts it.
+    ::testing::AssertionResult holds (const juce::String& id, int controllerValue)
+    {
+        auto& p = parameter (id);
+        const auto expected = p.convertTo0to1 (p.convertFrom0to1 ((float) controllerValue / 127.0f));
+
+        if (juce::approximatelyEqual (p.getValue(), expected))
+            return ::testing::AssertionSuccess();
+
+        return ::testing::AssertionFailure() << id << " is at " << p.getValue() << ", controller value "
+                                             << controllerValue << " gives " << expected;
+    }
+
     QZPyrelithAudioProcessor processor;
     MidiLearnManager& midiLearn = processor.midiLearn;
+};
+
+// Runs a function on every value a parameter's listeners hear, on the thread that sets it.
+class ValueHook : private juce::AudioProcessorParameter::Listener
+{
+public:
+    ValueHook (juce::AudioProcessorParameter& p, std::function<void (float)> onValue)
+        : parameter (p), function (std::move (onValue))
+    {
+        parameter.addListener (this);
+    }
+
+    ~ValueHook() override { parameter.removeListener (this); }
+
+private:
+    void parameterValueChanged (int, float newValue) override { function (newValue); }
+    void parameterGestureChanged (int, bool) override {}
+
+    juce::AudioProcessorParameter& parameter;
+    std::function<void (float)> function;
 };
 
 std::vector<MidiMapping> mappingsIn (const juce::ValueTree& child)
@@ -184,7 +217,7 @@ TEST_F (MidiLearnManagerTest, RemappingReplacesOldMappingsAndKeepsTheOrder)
     EXPECT_TRUE (m2.values.empty());
 }
 
-TEST_F (MidiLearnManagerTest, AtMost511ValuesWaitBetweenTicksAndTheRestAreDropped)
+TEST_F (MidiLearnManagerTest, AtMost511ValuesWaitBetweenTicksAndOfTheRestTheNewestIsKept)
 {
     learn (midiLearn, 3, 74, "m1mix");
     ParameterRecorder recorder (parameter ("m1mix"));
@@ -200,11 +233,76 @@ TEST_F (MidiLearnManagerTest, AtMost511ValuesWaitBetweenTicksAndTheRestAreDroppe
     }
 
     pumpTicks();
-    sent.resize (511);
-    EXPECT_EQ (recorder.values, sent);
+    auto expected = sent;
+    expected.resize (511);
+    expected.push_back (sent.back());
+    EXPECT_EQ (recorder.values, expected);
 
     send (3, 74, 99); // the queue works again after the drain
     EXPECT_EQ (recorder.values.back(), 99.0f / 127.0f);
+}
+
+// Dense controller data with no tick in between, as a stalled message thread or a fast offline
+// render gives it: however many values overflow the queue, each parameter ends where its
+// controller left it.
+TEST_F (MidiLearnManagerTest, AfterABurstEveryParameterHoldsItsControllersLastValue)
+{
+    learn (midiLearn, 3, 74, "m1mix");
+    learn (midiLearn, 5, 20, "tone");
+    midiLearn.cancelLearning();
+
+    int lastMix = -1, lastTone = -1;
+
+    for (int block = 0; block < 300; ++block)
+    {
+        juce::MidiBuffer buffer;
+
+        for (int i = 0; i < 10; ++i)
+        {
+            const auto n = block * 10 + i;
+            auto& last = n % 3 == 0 ? lastTone : lastMix;
+            last = (n * (n % 3 == 0 ? 11 : 7)) % 128;
+            buffer.addEvent (juce::MidiMessage::controllerEvent (n % 3 == 0 ? 5 : 3, n % 3 == 0 ? 20 : 74, last), i);
+        }
+
+        midiLearn.processMidi (buffer);
+    }
+
+    pumpTicks();
+    EXPECT_TRUE (holds ("m1mix", lastMix));
+    EXPECT_TRUE (holds ("tone", lastTone));
+}
+
+// The audio thread runs on while the message thread applies values. Here a burst for one
+// controller arrives while the values of another are being applied, fills the queue and
+// overflows: its parameter still ends at its newest value, not at an older one left queued.
+TEST_F (MidiLearnManagerTest, ABurstArrivingDuringTheDrainStillEndsAtItsNewestValue)
+{
+    learn (midiLearn, 3, 74, "m1mix");
+    learn (midiLearn, 5, 20, "tone");
+    midiLearn.cancelLearning();
+
+    int lastTone = -1;
+    ValueHook hook (parameter ("m1mix"), [&] (float value)
+    {
+        // Once, on mix's last value: the one value of its burst that 127 sends.
+        if (value != 1.0f || lastTone >= 0)
+            return;
+
+        for (int i = 0; i < 600; ++i)
+        {
+            lastTone = (i * 5) % 127;
+            midiLearn.processMidi (controllerBuffer ({ { 5, 20, lastTone } }));
+        }
+    });
+
+    for (int i = 0; i < 600; ++i)
+        midiLearn.processMidi (controllerBuffer ({ { 3, 74, i < 599 ? i % 127 : 127 } }));
+
+    pumpTicks();
+    ASSERT_GE (lastTone, 0);
+    EXPECT_TRUE (holds ("m1mix", 127));
+    EXPECT_TRUE (holds ("tone", lastTone));
 }
 
 TEST_F (MidiLearnManagerTest, ClearAllLeavesAnEmptyChildAndTheLearnStateAlone)

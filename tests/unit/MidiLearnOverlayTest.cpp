@@ -168,6 +168,55 @@ TEST_F (MidiLearnOverlayTest, NamesAnUnknownParameterAsEmpty)
     EXPECT_TRUE (overlay()->messageText().startsWith (" is now mapped to CC 74"));
 }
 
+// Learning that the editor started ends with it: the next controller message is no capture for a
+// click that can no longer come, and mapped controllers move their parameters again. Learning
+// that someone else started is left alone.
+TEST_F (MidiLearnOverlayTest, ClosingTheEditorEndsTheLearningItStarted)
+{
+    pyrelith::test::learn (manager, 3, 74, "m1mix");
+    manager.cancelLearning();
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> reach;
+        int stateAfterClosing;
+    } cases[] = {
+        { "waiting for a controller", [&] { chooseFromMenu (TaskbarComponent::midiLearnItem); }, MidiLearnManager::idle },
+        { "waiting for a parameter", [&] { startAndTouchController (1, 20); }, MidiLearnManager::idle },
+        { "mapping made", [&]
+          {
+              startAndTouchController (1, 20);
+              click (*overlay(), centreOf (Access::knobs (*editor)[19]));
+          },
+          MidiLearnManager::idle },
+        { "started elsewhere", [&] { manager.startLearning(); }, MidiLearnManager::waitingForController },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        openEditor();
+        editor->setSize (1920, 1080);
+        c.reach();
+        editor.reset();
+
+        EXPECT_EQ (manager.getState(), c.stateAfterClosing);
+
+        pyrelith::test::ParameterRecorder recorder (parameter ("m1mix"));
+        manager.processMidi (controllerBuffer ({ { 3, 74, 127 } }));
+        pyrelith::test::pumpTicks();
+
+        if (c.stateAfterClosing == MidiLearnManager::idle)
+            EXPECT_EQ (recorder.values, std::vector<float> { 1.0f });
+        else
+            EXPECT_TRUE (recorder.values.empty()); // captured by the learning that still runs
+
+        manager.cancelLearning();
+        pyrelith::test::pumpTicks (20);
+    }
+}
+
 //==============================================================================
 // Closing the editor while work is still posted for it: these run under AddressSanitizer too.
 using EditorTeardown = EditorFixture;
