@@ -693,7 +693,9 @@ TEST_F (TaskbarTest, ForcedExtensionAsksBeforeReplacingAFileTheDialogNeverShowed
         const juce::String oldBytes { "<PARAMETERS/>\r\n" };
 
         if (c.writtenExists)
+        {
             ASSERT_TRUE (written.replaceWithText (oldBytes));
+        }
 
         bar->savePresetToFile (folder.getChildFile (c.chosen));
 
