@@ -19,6 +19,8 @@ struct ClickCase
     bool editorSeesPressBeforeRelease; // one message-loop turn between the press and the release
 };
 
+// JUCE opens a field at the release of the second click; the editor's window gets the focus back
+// after that release when the press and the release arrive together, before it otherwise.
 const ClickCase clickCases[] = {
     { "the editor's window keeps the focus", false, false },
     { "the host's window takes the focus at each press; press and release arrive together", true, false },
@@ -33,8 +35,7 @@ struct Entry
     const char* shown;
 };
 
-// A knob's label, a band edge's label and another knob's label, in units that parse the same way
-// whatever the label.
+// A knob's label, a band edge's label and another knob's label, each given a plain number.
 const Entry entries[] = {
     { driveParamID (0), "6", 6.0f, "6.0 dB" },
     { loParamID (1), "250", 250.0f, "250 Hz" },
@@ -74,9 +75,11 @@ struct TypingIntoLabels : ShowingEditor
             if (layout[k].paramID == paramID)
                 return Access::valueLabels (*editor)[k];
 
-        for (int stage = 0; stage < 6; ++stage)
+        auto& bandLabels = Access::bandLabels (*editor);
+
+        for (int stage = 0; stage < (int) bandLabels.size(); ++stage)
         {
-            auto& [low, high] = Access::bandLabels (*editor)[(size_t) stage];
+            auto& [low, high] = bandLabels[(size_t) stage];
 
             if (paramID == loParamID (stage))
                 return low;
