@@ -62,6 +62,18 @@ int choiceIndexForText (const juce::StringArray& choices, const juce::String& ty
 
     return (number == 0.0 || number == 1.0) && unnumberedCount == 1 ? unnumbered : -1;
 }
+
+// The field being typed into in the same window, if any: an open field makes its label the modal
+// component.
+juce::TextEditor* openFieldInWindowOf (const juce::Component& component)
+{
+    auto* editing = dynamic_cast<juce::Label*> (juce::Component::getCurrentlyModalComponent());
+
+    if (editing == nullptr || editing->getTopLevelComponent() != component.getTopLevelComponent())
+        return nullptr;
+
+    return editing->getCurrentTextEditor();
+}
 } // namespace
 
 ParamValueLabel::ParamValueLabel()
@@ -91,6 +103,27 @@ void ParamValueLabel::attachToParameter (juce::RangedAudioParameter* parameterTo
     setMinimumHorizontalScale (0.6f);
     onTextChange = [this] { applyTypedText(); };
     updateText();
+}
+
+void ParamValueLabel::focusGained (FocusChangeType cause)
+{
+    juce::Label::focusGained (cause);
+
+    if (auto* field = openFieldInWindowOf (*this))
+        field->grabKeyboardFocus();
+}
+
+bool ParamValueLabel::keyPressed (const juce::KeyPress& key)
+{
+    auto* field = getCurrentTextEditor();
+
+    // A key that the field passed on unused goes on to the label's parents, as for any label.
+    if (field == nullptr || field->hasKeyboardFocus (true))
+        return juce::Label::keyPressed (key);
+
+    const juce::Component::SafePointer<juce::TextEditor> safeField (field);
+    field->grabKeyboardFocus();
+    return safeField != nullptr && safeField->keyPressed (key);
 }
 
 void ParamValueLabel::updateText()

@@ -30,6 +30,15 @@ public:
     // Optional rule applied to a typed value, in the parameter's own unit, before it is written.
     std::function<float (float)> constrainValue;
 
+    // While a field is open its label is modal, and the keyboard focus belongs in the field. When
+    // a window gets the input focus back, JUCE hands its focus to the component that held it when
+    // the window lost it, not to a field opened since; under a click-to-focus window manager that
+    // happens after the very click that opens the field, as the manager first focuses the host's
+    // window. A value label that receives the focus then, or the keys that JUCE sends to the modal
+    // label while the focus sits elsewhere, passes them on to the open field.
+    void focusGained (FocusChangeType cause) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+
 private:
     float normalisedValueForTypedText() const;
     float normalisedValueForTypedFrequency() const;
