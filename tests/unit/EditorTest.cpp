@@ -326,17 +326,7 @@ TEST_F (BandSliders, ADragIsOneChangeGestureOnEachEdge)
         pyrelith::test::ParameterRecorder lo (parameter (loParamID (3)));
         pyrelith::test::ParameterRecorder hi (parameter (hiParamID (3)));
 
-        if (releasedAtOnce)
-        {
-            band.mouseDown (mouseEvent (band, from, from, false));
-            band.mouseDrag (mouseEvent (band, to, from, true));
-            band.mouseUp (mouseEvent (band, to, from, true));
-            pumpUntil ([] { return false; }, 20);
-        }
-        else
-        {
-            drag (band, from, to);
-        }
+        dragReleasingAtOnce (band, from, to, releasedAtOnce);
 
         EXPECT_TRUE (std::regex_match (lo.sequence, std::regex ("bv+e"))) << lo.sequence;
         EXPECT_EQ (hi.sequence, "be");
@@ -414,17 +404,7 @@ TEST_F (BandSliders, ADragFromABandThatBreaksTheRuleEndsInsideIt)
             const juce::Point<float> from { band.getPositionOfValue (c.lowThumb ? band.getMinValue() : band.getMaxValue()), y };
             const juce::Point<float> to { band.getPositionOfValue (c.to), y };
 
-            if (releasedAtOnce)
-            {
-                band.mouseDown (mouseEvent (band, from, from, false));
-                band.mouseDrag (mouseEvent (band, to, from, true));
-                band.mouseUp (mouseEvent (band, to, from, true));
-                pumpUntil ([] { return false; }, 20);
-            }
-            else
-            {
-                drag (band, from, to);
-            }
+            dragReleasingAtOnce (band, from, to, releasedAtOnce);
 
             EXPECT_EQ (band.getMinValue(), c.endLow);
             EXPECT_EQ (band.getMaxValue(), c.endHigh);

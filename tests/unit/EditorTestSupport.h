@@ -113,4 +113,20 @@ inline void drag (juce::Component& target, juce::Point<float> from, juce::Point<
     target.mouseUp (mouseEvent (target, to, from, true));
     juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
 }
+
+// A drag released before the message loop has run once, so that a two-value slider's last move
+// is still queued when the mouse comes up; or, with `releasedAtOnce` false, the drag above.
+inline void dragReleasingAtOnce (juce::Component& target, juce::Point<float> from, juce::Point<float> to, bool releasedAtOnce)
+{
+    if (! releasedAtOnce)
+    {
+        drag (target, from, to);
+        return;
+    }
+
+    target.mouseDown (mouseEvent (target, from, from, false));
+    target.mouseDrag (mouseEvent (target, to, from, true));
+    target.mouseUp (mouseEvent (target, to, from, true));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+}
 } // namespace editortest
