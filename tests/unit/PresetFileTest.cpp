@@ -24,6 +24,7 @@ struct PresetFileTest : presettest::ManagerFixture
     {
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + root + ">" + children + "</" + root + ">\n";
     }
+
     // Whether a controller moves the parameter: it starts away from the top, and the
     // controller's top value must bring it there.
     static bool moves (QZPyrelithAudioProcessor& p, int channel, int number, const juce::String& id)
