@@ -1,5 +1,7 @@
 #include "DistortionEngine.h"
 
+#include "InputGuard.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -32,7 +34,7 @@ float levelToGain (float dB) noexcept
 
 bool storeIfDifferent (std::atomic<float>& field, float value) noexcept
 {
-    return field.exchange (value, std::memory_order_relaxed) != value;
+    return field.exchange (value) != value;
 }
 
 bool isValidStage (int index) noexcept
@@ -66,10 +68,10 @@ DistortionEngine::DistortionEngine()
 //==============================================================================
 bool DistortionEngine::setIfChanged (std::atomic<float>& field, float value) noexcept
 {
-    if (std::isnan (value) || juce::approximatelyEqual (field.load (std::memory_order_relaxed), value))
+    if (std::isnan (value) || juce::approximatelyEqual (field.load(), value))
         return false;
 
-    field.store (value, std::memory_order_relaxed);
+    field.store (value);
     return true;
 }
 
@@ -97,7 +99,7 @@ bool DistortionEngine::setOversampling (int choice)
 {
     const int factor = choice <= 0 ? 1 : (choice == 1 ? 2 : 4);
 
-    if (oversamplingFactor.exchange (factor, std::memory_order_acq_rel) == factor)
+    if (oversamplingFactor.exchange (factor) == factor)
         return false;
 
     if (isPrepared())
@@ -152,7 +154,7 @@ bool DistortionEngine::setModuleVariant (int moduleIndex, int variant) noexcept
 
     const auto maxIndex = AntiderivativeTables::numVariants (moduleIndex) - 1;
     const auto v = variant < 0 ? 0 : juce::jmin (maxIndex, variant);
-    return controls[(size_t) moduleIndex].variant.exchange (v, std::memory_order_relaxed) != v;
+    return controls[(size_t) moduleIndex].variant.exchange (v) != v;
 }
 
 //==============================================================================
@@ -205,9 +207,30 @@ double DistortionEngine::stageRate() const noexcept
     return getSampleRate() * getOversamplingFactor();
 }
 
+int DistortionEngine::getMaximumLatency() const noexcept
+{
+    int maximum = 0;
+
+    for (const auto& latency : latencyOfFactor)
+        maximum = juce::jmax (maximum, latency.load());
+
+    return maximum;
+}
+
+// Read, store, read again: a factor changed on another thread between the read and the store
+// would otherwise leave the latency of the factor before it.
 void DistortionEngine::updateLatency() noexcept
 {
-    latencySamples.store (latencyOfFactor[(size_t) factorIndex (getOversamplingFactor())].load());
+    for (auto factor = oversamplingFactor.load();;)
+    {
+        latencySamples.store (latencyOfFactor[(size_t) factorIndex (factor)].load());
+        const auto again = oversamplingFactor.load();
+
+        if (again == factor)
+            return;
+
+        factor = again;
+    }
 }
 
 //==============================================================================
@@ -264,6 +287,9 @@ void DistortionEngine::prepare (double newSampleRate, int newBlockSize, int newN
 //==============================================================================
 void DistortionEngine::process (juce::AudioBuffer<float>& buffer) noexcept
 {
+    // Before anything keeps state: one bad sample must not stay in the filters.
+    guardInput (buffer);
+
     if (! isPrepared())
         return;
 

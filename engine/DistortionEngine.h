@@ -61,11 +61,17 @@ public:
     std::atomic<int> latencySamples { 0 };
 
     void prepare (double sampleRate, int blockSize, int numChannels);
+
+    /** Processes the buffer in place. Its samples pass guardInput first, prepared or not: a
+        NaN or infinite sample counts as silence and one beyond +80 dBFS is limited to it. */
     void process (juce::AudioBuffer<float>& buffer) noexcept;
 
     //==============================================================================
     // Setters: any thread, lock-free, allocation-free. Each returns whether it changed the
-    // stored value (a false return means nothing will be recomputed).
+    // stored value (a false return means nothing will be recomputed). Their loads and stores
+    // are sequentially consistent, so that a caller who reads a parameter again after storing
+    // it can rely on seeing any write whose own store came before its store (see
+    // SettlingStore).
 
     /** Stores value unless juce::approximatelyEqual finds it equal to the field; a NaN is
         ignored so no filter is ever designed from one. */
@@ -91,6 +97,8 @@ public:
     int getOversamplingFactor() const noexcept       { return oversamplingFactor.load (std::memory_order_relaxed); }
     bool isPrepared() const noexcept                 { return prepared.load (std::memory_order_acquire); }
     double getSampleRate() const noexcept            { return sampleRate.load (std::memory_order_relaxed); }
+    /** The largest latency any factor adds at the prepared rate, in host samples. */
+    int getMaximumLatency() const noexcept;
     float getModuleDriveTarget (int moduleIndex) const noexcept;
     float getModuleMixTarget (int moduleIndex) const noexcept;
     float getModuleOutputTarget (int moduleIndex) const noexcept;

@@ -23,7 +23,7 @@ bool LatencyReporter::isMessageThread() const noexcept
 void LatencyReporter::latencyChanged() noexcept
 {
     if (isMessageThread())
-        processor.setLatencySamples (latency.load());
+        reportNow();
     else
         pending.store (true);
 }
@@ -33,5 +33,12 @@ void LatencyReporter::timerCallback()
     messageThread.store (juce::Thread::getCurrentThreadId());
 
     if (pending.exchange (false))
-        processor.setLatencySamples (latency.load());
+        reportNow();
+}
+
+void LatencyReporter::reportNow()
+{
+    const auto current = latency.load();
+    reported.store (current, std::memory_order_relaxed);
+    processor.setLatencySamples (current);
 }

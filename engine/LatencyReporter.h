@@ -21,6 +21,13 @@ public:
     // Any thread; lock-free and allocation-free off the message thread.
     void latencyChanged() noexcept;
 
+    // Tells the host the current latency now, on the calling thread (prepareToPlay's).
+    void reportNow();
+
+    // The latency the host was last told, for the audio thread: JUCE's own copy is a plain int
+    // that the message thread writes.
+    int getReportedLatency() const noexcept { return reported.load (std::memory_order_relaxed); }
+
     static constexpr int intervalMs = 20;
 
 private:
@@ -31,6 +38,7 @@ private:
     juce::AudioProcessor& processor;
     const std::atomic<int>& latency;
     std::atomic<bool> pending { false };
+    std::atomic<int> reported { 0 };
 
     // Taken from the message manager on construction and confirmed by the timer, which runs on
     // the message thread: JUCE's own check of the current thread takes a mutex, which the

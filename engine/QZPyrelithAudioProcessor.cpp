@@ -1,5 +1,6 @@
 #include "QZPyrelithAudioProcessor.h"
 
+#include "InputGuard.h"
 #include "ParameterIds.h"
 #include "ParameterLayout.h"
 #include "PeakMeter.h"
@@ -56,9 +57,14 @@ void QZPyrelithAudioProcessor::prepareToPlay (double newSampleRate, int maximumE
 {
     sampleRate = newSampleRate;
     engine.prepare (newSampleRate, maximumExpectedSamplesPerBlock, getTotalNumInputChannels());
+    bypassDelay.prepare (getTotalNumInputChannels(), engine.getMaximumLatency());
     updateDspFromParameters();
-    setLatencySamples (engine.latencySamples);
+    latencyReporter.reportNow();
     prepared = true;
+
+    // A change made on another thread while this ran found the processor not prepared and was
+    // not routed; reading every value again once it is prepared takes it in.
+    updateDspFromParameters();
 }
 
 void QZPyrelithAudioProcessor::releaseResources()
@@ -75,10 +81,19 @@ void QZPyrelithAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
         buffer.clear (channel, 0, buffer.getNumSamples());
 
+    bypassDelay.remember (buffer);
     engine.process (buffer);
 
     updatePeakMeter (buffer, peakLevel, clipped);
     analyser.pushBlock (buffer);
+}
+
+// Hosts keep compensating the latency while a plug-in is bypassed, so the bypassed audio is
+// delayed by the latency they were told; MIDI learn, the meter and the analyser rest.
+void QZPyrelithAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    bypassDelay.process (buffer, latencyReporter.getReportedLatency());
+    guardInput (buffer);   // the engine's guard does not run here, and the host must get no NaN
 }
 
 const FilmstripStore& QZPyrelithAudioProcessor::getFilmstrips()
@@ -133,60 +148,112 @@ bool QZPyrelithAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout
     return layouts.getMainInputChannelSet() == output;
 }
 
-void QZPyrelithAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+// Runs on whatever thread changed the parameter, the audio thread included: every engine
+// setter called here only stores atomics (see DistortionEngine). The value handed in is not
+// used: each route reads the parameter's current value and stores it until it settles, so a
+// call overtaken by another thread's cannot leave its older value in the engine.
+void QZPyrelithAudioProcessor::parameterChanged (const juce::String& parameterID, float)
 {
-    // Runs on whatever thread changed the parameter, the audio thread included: every engine
-    // setter called here only stores atomics (see DistortionEngine).
     if (! prepared.load())
         return;
 
     const auto& r = routes;
 
-    if (parameterID == r.lowCut)          { engine.setLowCut (newValue); return; }
-    if (parameterID == r.highCut)         { engine.setHighCut (newValue); return; }
-    if (parameterID == r.tone)            { engine.setTone (newValue); return; }
-    if (parameterID == r.focus)           { engine.setFocus (newValue); return; }
-    if (parameterID == r.oversample)      { engine.setOversampling (juce::roundToInt (newValue)); return; }
+    if (parameterID == r.lowCut)          { applyLowCut(); return; }
+    if (parameterID == r.highCut)         { applyHighCut(); return; }
+    if (parameterID == r.tone)            { applyTone(); return; }
+    if (parameterID == r.focus)           { applyFocus(); return; }
+    if (parameterID == r.oversample)      { applyOversampling(); return; }
 
     for (int i = 0; i < (int) r.stages.size(); ++i)
     {
         const auto& s = r.stages[(size_t) i];
 
-        if (parameterID == s.drive)       { engine.setModuleDrive (i, newValue); return; }
-        if (parameterID == s.mix)         { engine.setModuleMix (i, newValue * 0.01f); return; }
-        if (parameterID == s.out)         { engine.setModuleOutput (i, newValue); return; }
-        if (parameterID == s.var)         { engine.setModuleVariant (i, juce::roundToInt (newValue)); return; }
+        if (parameterID == s.drive)       { applyModuleDrive (i); return; }
+        if (parameterID == s.mix)         { applyModuleMix (i); return; }
+        if (parameterID == s.out)         { applyModuleOutput (i); return; }
+        if (parameterID == s.var)         { applyModuleVariant (i); return; }
         if (parameterID == s.lo || parameterID == s.hi) { applyModuleBand (i); return; }
     }
 }
 
-// Both edges come from the parameter state, whichever one moved, so the engine always gets
-// a consistent pair.
-void QZPyrelithAudioProcessor::applyModuleBand (int stageIndex) noexcept
-{
-    const auto& s = routes.stages[(size_t) stageIndex];
-    engine.setModuleBand (stageIndex, s.loValue->load(), s.hiValue->load());
-}
-
 void QZPyrelithAudioProcessor::updateDspFromParameters()
 {
-    const auto& r = routes;
+    applyLowCut();
+    applyHighCut();
+    applyTone();
+    applyFocus();
+    applyOversampling();
 
-    engine.setLowCut (r.lowCutValue->load());
-    engine.setHighCut (r.highCutValue->load());
-    engine.setTone (r.toneValue->load());
-    engine.setFocus (r.focusValue->load());
-    engine.setOversampling (juce::roundToInt (r.oversampleValue->load()));
-
-    for (int i = 0; i < (int) r.stages.size(); ++i)
+    for (int i = 0; i < (int) routes.stages.size(); ++i)
     {
-        const auto& s = r.stages[(size_t) i];
-        engine.setModuleDrive (i, s.driveValue->load());
-        engine.setModuleMix (i, s.mixValue->load() * 0.01f);
-        engine.setModuleOutput (i, s.outValue->load());
+        applyModuleDrive (i);
+        applyModuleMix (i);
+        applyModuleOutput (i);
         applyModuleBand (i);
-        engine.setModuleVariant (i, juce::roundToInt (s.varValue->load()));
+        applyModuleVariant (i);
     }
+}
+
+template <typename Store>
+void QZPyrelithAudioProcessor::settle (const std::atomic<float>* value, Store&& store)
+{
+    settlingStore ([value] { return value->load(); }, std::forward<Store> (store));
+}
+
+void QZPyrelithAudioProcessor::applyLowCut()
+{
+    settle (routes.lowCutValue, [this] (float hz) { engine.setLowCut (hz); });
+}
+
+void QZPyrelithAudioProcessor::applyHighCut()
+{
+    settle (routes.highCutValue, [this] (float hz) { engine.setHighCut (hz); });
+}
+
+void QZPyrelithAudioProcessor::applyTone()
+{
+    settle (routes.toneValue, [this] (float percent) { engine.setTone (percent); });
+}
+
+void QZPyrelithAudioProcessor::applyFocus()
+{
+    settle (routes.focusValue, [this] (float percent) { engine.setFocus (percent); });
+}
+
+void QZPyrelithAudioProcessor::applyOversampling()
+{
+    settle (routes.oversampleValue, [this] (float choice) { engine.setOversampling (juce::roundToInt (choice)); });
+}
+
+void QZPyrelithAudioProcessor::applyModuleDrive (int stageIndex)
+{
+    settle (routes.stages[(size_t) stageIndex].driveValue, [this, stageIndex] (float dB) { engine.setModuleDrive (stageIndex, dB); });
+}
+
+void QZPyrelithAudioProcessor::applyModuleMix (int stageIndex)
+{
+    settle (routes.stages[(size_t) stageIndex].mixValue, [this, stageIndex] (float percent) { engine.setModuleMix (stageIndex, percent * 0.01f); });
+}
+
+void QZPyrelithAudioProcessor::applyModuleOutput (int stageIndex)
+{
+    settle (routes.stages[(size_t) stageIndex].outValue, [this, stageIndex] (float dB) { engine.setModuleOutput (stageIndex, dB); });
+}
+
+void QZPyrelithAudioProcessor::applyModuleVariant (int stageIndex)
+{
+    settle (routes.stages[(size_t) stageIndex].varValue, [this, stageIndex] (float variant) { engine.setModuleVariant (stageIndex, juce::roundToInt (variant)); });
+}
+
+// Both edges come from the parameter state, whichever one moved, and travel as one pair, so the
+// engine always gets a consistent band, and the pair settles like a single value.
+void QZPyrelithAudioProcessor::applyModuleBand (int stageIndex)
+{
+    const auto& s = routes.stages[(size_t) stageIndex];
+
+    settlingStore ([&s] { return std::array<float, 2> { s.loValue->load(), s.hiValue->load() }; },
+                   [this, stageIndex] (const std::array<float, 2>& band) { engine.setModuleBand (stageIndex, band[0], band[1]); });
 }
 
 // JUCE's format wrappers create every instance through this entry point.

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "BypassDelay.h"
 #include "DistortionEngine.h"
 #include "FilmstripStore.h"
 #include "LatencyReporter.h"
 #include "MidiLearnManager.h"
 #include "ParameterRoutes.h"
+#include "SettlingStore.h"
 #include "SpectrumAnalyser.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -25,6 +27,10 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
     using juce::AudioProcessor::processBlock;
+
+    // The wrappers' bypass: the input delayed by the reported latency, and nothing else.
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    using juce::AudioProcessor::processBlockBypassed;
 
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return false; }
@@ -66,11 +72,27 @@ public:
     // last, so that it learns of a restore without the restoring thread waiting on anything.
     std::atomic<juce::uint32> stateRestoreCount { 0 };
 
+    // How parameter values reach the engine; public so that tests can widen its window.
+    SettlingStore settlingStore;
+
 private:
-    void applyModuleBand (int stageIndex) noexcept;
+    template <typename Store>
+    void settle (const std::atomic<float>* value, Store&& store);
+
+    void applyLowCut();
+    void applyHighCut();
+    void applyTone();
+    void applyFocus();
+    void applyOversampling();
+    void applyModuleDrive (int stageIndex);
+    void applyModuleMix (int stageIndex);
+    void applyModuleOutput (int stageIndex);
+    void applyModuleBand (int stageIndex);
+    void applyModuleVariant (int stageIndex);
 
     const ParameterRoutes routes { parameters };
     LatencyReporter latencyReporter { *this, engine.latencySamples };
+    BypassDelay bypassDelay;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QZPyrelithAudioProcessor)
 };

@@ -214,8 +214,14 @@ void PresetManager::applyFileState (juce::ValueTree newState, const juce::File& 
         // The mappings in the state and the active ones must stay the same, or the next saved
         // project would lose the user's mappings or bring up ones that did nothing until then.
         // A file without mappings keeps the current ones; a file with mappings brings them in.
+        // An empty list means no mappings, as an absent one does: a file saved after the
+        // mappings were cleared must not clear the user's.
         const juce::ScopedLock treeLock (processor.midiLearn.getStateTreeLock());
         const auto currentMappings = processor.parameters.state.getChildWithName (MidiLearnManager::mappingsType);
+        const auto fileMappings = newState.getChildWithName (MidiLearnManager::mappingsType);
+
+        if (fileMappings.isValid() && fileMappings.getNumChildren() == 0)
+            newState.removeChild (fileMappings, nullptr);
 
         if (currentMappings.isValid() && ! newState.getChildWithName (MidiLearnManager::mappingsType).isValid())
             newState.appendChild (currentMappings.createCopy(), nullptr);

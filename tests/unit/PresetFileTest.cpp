@@ -250,26 +250,47 @@ TEST_F (PresetFileTest, UnreadableFilesChangeNothing)
     EXPECT_TRUE (snapshot() == before);
 }
 
-TEST_F (PresetFileTest, FileWithoutMappingsKeepsTheActiveOnesInTheSavedState)
+// A file with mappings makes them active at once; one without, or with the empty list that a
+// save after "Clear All MIDI Mappings" writes, keeps the user's mapping, live and in the state
+// that the next project save holds.
+TEST_F (PresetFileTest, LoadedFileKeepsOrReplacesTheActiveMappings)
 {
-    pyrelith::test::learn (processor.midiLearn, 3, 74, "m1drive");
-    ASSERT_TRUE (manager->loadPresetFile (write ("Plain.pyp", document ("PARAMETERS", "<PARAM id=\"tone\" value=\"10\"/>"))));
-
-    EXPECT_TRUE (moves (processor, 3, 74, "m1drive"));
-    const auto restored = reopened();
-    EXPECT_TRUE (moves (*restored, 3, 74, "m1drive"));
-}
-
-TEST_F (PresetFileTest, FileWithMappingsMakesThemActiveAtOnceAndSavesThem)
-{
-    pyrelith::test::learn (processor.midiLearn, 3, 74, "m1drive");
-    ASSERT_TRUE (manager->loadPresetFile (write ("Mapped.pyp", document ("PARAMETERS", "<MIDI_MAPPINGS><MAP cc=\"20\" ch=\"1\" param=\"tone\"/></MIDI_MAPPINGS>"))));
-
-    const auto restored = reopened();
-
-    for (auto* instance : { &processor, restored.get() })
+    const auto savedAfterClearing = [this]
     {
-        EXPECT_TRUE (moves (*instance, 1, 20, "tone"));
-        EXPECT_FALSE (moves (*instance, 3, 74, "m1drive"));
+        processor.midiLearn.clearAllMappings();
+        const auto file = folder.getChildFile ("Cleared.pyp");
+        EXPECT_TRUE (manager->savePresetFile (file));
+        EXPECT_TRUE (file.loadFileAsString().contains ("MIDI_MAPPINGS"));
+        return file;
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::function<juce::File()> makeFile;
+        bool keepsUsersMapping;
+    };
+
+    const Case cases[] {
+        { "no mappings element", [this] { return write ("Plain.pyp", document ("PARAMETERS", "<PARAM id=\"tone\" value=\"10\"/>")); }, true },
+        { "saved after clearing", savedAfterClearing, true },
+        { "mappings of its own", [this] { return write ("Mapped.pyp", document ("PARAMETERS", "<MIDI_MAPPINGS><MAP cc=\"20\" ch=\"1\" param=\"tone\"/></MIDI_MAPPINGS>")); }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto file = c.makeFile();
+        pyrelith::test::learn (processor.midiLearn, 3, 74, "m1drive");
+        ASSERT_TRUE (manager->loadPresetFile (file)) << c.name;
+
+        const auto restored = reopened();
+
+        for (auto* instance : { &processor, restored.get() })
+        {
+            EXPECT_EQ (moves (*instance, 3, 74, "m1drive"), c.keepsUsersMapping) << c.name;
+            EXPECT_EQ (moves (*instance, 1, 20, "tone"), ! c.keepsUsersMapping) << c.name;
+        }
+
+        processor.midiLearn.clearAllMappings();
     }
 }

@@ -222,8 +222,18 @@ TEST (ProcessorLatency, ChangesOffTheMessageThreadAreReportedFromTheMessageThrea
     LatencyListener listener;
     processor.addListener (&listener);
 
-    long allocations = -1, locks = -1;
+    // The parameter moves first, unrouted, so that its routing alone runs on the test's threads.
     const juce::String oversample { "oversample" };
+    auto setUnrouted = [&] (float choice)
+    {
+        processor.parameters.removeParameterListener (oversample, &processor);
+        auto& parameter = *processor.parameters.getParameter (oversample);
+        parameter.setValueNotifyingHost (parameter.convertTo0to1 (choice));
+        processor.parameters.addParameterListener (oversample, &processor);
+    };
+
+    long allocations = -1, locks = -1;
+    setUnrouted (0.0f);
     std::thread audioThread ([&]
     {
         pyrelith::test::AudioThreadGuard guard;
@@ -243,6 +253,7 @@ TEST (ProcessorLatency, ChangesOffTheMessageThreadAreReportedFromTheMessageThrea
     EXPECT_EQ (processor.getLatencySamples(), 0);
 
     // On the message thread itself the host hears of it at once.
+    setUnrouted (2.0f);
     processor.parameterChanged (oversample, 2.0f);
     EXPECT_EQ (listener.reports.size(), 2u);
     EXPECT_GT (processor.getLatencySamples(), oversampledLatency);
