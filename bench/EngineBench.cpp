@@ -7,16 +7,20 @@
 //   (c) Reference/F         a plain loop over the same JUCE building blocks at F x: the
 //                           oversampler, per stage two Linkwitz-Riley splits, three smoothed
 //                           values per channel and one std::tanh per sample
+//   (d) InputGuard/S        the check of every input sample that the engine makes first, alone,
+//                           on signal S as in (b), or 5: loud noise with one NaN in each block
 // Each reports its real-time factor ("rt": seconds of audio per second of CPU); the program
 // ends with the time ratio (b) / (c) per factor on the loud noise, and a table of each signal's
 // real-time factor and its time relative to loud noise, all measured in the same run.
 
 #include "DistortionEngine.h"
+#include "InputGuard.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <array>
 #include <map>
 #include <string>
@@ -139,6 +143,30 @@ void engineAllStages (benchmark::State& state)
     setRealTimeFactor (state);
 }
 
+void inputGuard (benchmark::State& state)
+{
+    const auto signal = (int) state.range (0);
+    const bool withNaN = signal == 5;
+    juce::AudioBuffer<float> buffer (numChannels, blockSize);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        const auto samples = makeSignal (withNaN ? Signal::loudNoise : (Signal) signal, ch);
+        buffer.copyFrom (ch, 0, samples.data(), blockSize);
+    }
+
+    for (auto _ : state)
+    {
+        if (withNaN)
+            buffer.setSample (0, 100, std::numeric_limits<float>::quiet_NaN());   // the guard silenced the last one
+
+        guardInput (buffer);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    setRealTimeFactor (state);
+}
+
 struct ReferenceStage
 {
     juce::dsp::LinkwitzRileyFilter<float> low, high;
@@ -246,6 +274,7 @@ public:
 BENCHMARK (engineDefault)->Name ("Engine/Default")->Unit (benchmark::kMicrosecond)->Repetitions (5);
 BENCHMARK (engineAllStages)->Name ("Engine/AllStages")->ArgsProduct ({ { 0, 1, 2, 3, 4 }, { 1, 2, 4 } })
     ->Unit (benchmark::kMicrosecond)->Repetitions (5);
+BENCHMARK (inputGuard)->Name ("InputGuard")->DenseRange (0, 5)->Unit (benchmark::kNanosecond)->Repetitions (5);
 BENCHMARK (reference)->Name ("Reference")->Arg (1)->Arg (2)->Arg (4)->Unit (benchmark::kMicrosecond)->Repetitions (5);
 
 int main (int argc, char** argv)

@@ -58,8 +58,8 @@ SavedState save (QZPyrelithAudioProcessor& p, const juce::ValueTree& tree)
 }
 } // namespace
 
-// One thread plays blocks while two others change every parameter, switch oversampling and
-// restore whole states. The audio thread must never allocate or lock and must keep producing
+// One thread plays blocks, some of them bypassed, while two others change every parameter,
+// switch oversampling and restore whole states. The audio thread must never allocate or lock and must keep producing
 // finite audio; under ThreadSanitizer the same run proves the hand-over free of data races.
 TEST (EngineStress, ProcessingSurvivesChangesFromTwoOtherThreads)
 {
@@ -96,7 +96,12 @@ TEST (EngineStress, ProcessingSurvivesChangesFromTwoOtherThreads)
             for (int ch = 0; ch < 2; ++ch)
                 buffer.copyFrom (ch, 0, input, ch, 0, samples);
 
-            p.processBlock (buffer, midi);
+            // Now and then the host's bypass, which reads the latency the other threads change.
+            if (blocks % 5 == 4)
+                p.processBlockBypassed (buffer, midi);
+            else
+                p.processBlock (buffer, midi);
+
             finite = finite && pyrelith::test::allFinite (buffer);
             ++blocks;
         }

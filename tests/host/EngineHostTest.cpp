@@ -173,3 +173,59 @@ TEST (EngineHost, NaNForAnyParameterChangesNothing)
     plain->releaseResources();
     sent->releaseResources();
 }
+
+// The host's bypass through the VST3 wrapper: the bypassed audio is the input delayed by the
+// latency the plug-in reports, which the host keeps compensating, from the first bypassed sample.
+TEST (EngineHost, BypassedAudioKeepsTheReportedLatency)
+{
+    PluginHost host;
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 256;
+    auto sineAt = [] (int channel, int index) { return 0.4f * (float) std::sin (0.027 * index + 0.9 * channel); };
+
+    for (const float choice : { 0.0f, 0.5f, 1.0f })   // Off, 2x, 4x
+    {
+        auto instance = host.createInstance (rate, blockSize);
+        ASSERT_NE (instance, nullptr);
+        ASSERT_NE (instance->getBypassParameter(), nullptr);
+
+        for (auto* parameter : ownParameters (*instance))
+            if (parameter->getName (64) == "Oversample")
+                parameter->setValueNotifyingHost (choice);
+
+        instance->prepareToPlay (rate, blockSize);
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        int next = 0;
+
+        auto fill = [&]
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    buffer.setSample (ch, i, sineAt (ch, next + i));
+        };
+
+        for (int block = 0; block < 8; ++block, next += blockSize)
+        {
+            fill();
+            instance->processBlock (buffer, midi);
+        }
+
+        PluginHost::pumpMessages();
+        const auto latency = instance->getLatencySamples();
+        EXPECT_EQ (latency == 0, choice == 0.0f) << choice;
+
+        for (int block = 0; block < 8; ++block, next += blockSize)
+        {
+            fill();
+            instance->processBlockBypassed (buffer, midi);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    ASSERT_EQ (buffer.getSample (ch, i), sineAt (ch, next + i - latency))
+                        << "choice " << choice << ", block " << block << ", channel " << ch << ", sample " << i;
+        }
+
+        instance->releaseResources();
+    }
+}
