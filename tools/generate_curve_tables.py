@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Writes engine/CurveTables.cpp, the constant data behind the table-driven transfer curves.
+"""Writes engine/dsp/CurveTables.cpp, the constant data behind the table-driven transfer curves.
 
 Rerun from the repository root (python3, standard library only; the output is deterministic):
 
-    python3 tools/generate_curve_tables.py            # rewrites engine/CurveTables.cpp
+    python3 tools/generate_curve_tables.py            # rewrites engine/dsp/CurveTables.cpp
     python3 tools/generate_curve_tables.py --check    # also prints the reference points
 
 The tables are smooth shape-preserving interpolants through the measured reference points of each
@@ -482,7 +482,7 @@ def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     tables = build_all()
     failures = check(tables) if '--check' in sys.argv else 0
-    with open(os.path.join(root, 'engine', 'CurveTables.cpp'), 'w', newline='\n') as out:
+    with open(os.path.join(root, 'engine', 'dsp', 'CurveTables.cpp'), 'w', newline='\n') as out:
         out.write(emit(tables))
     return 1 if failures else 0
 

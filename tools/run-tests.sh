@@ -36,8 +36,9 @@ with_display() {
     fi
 }
 
+# Whether a folder, or any folder below it, holds C++ sources.
 has_sources() {
-    compgen -G "$root/$1/*.cpp" >/dev/null
+    [ -d "$root/$1" ] && [ -n "$(find "$root/$1" -name '*.cpp' -print -quit)" ]
 }
 
 # Each test folder with sources must have given ctest tests under its label.
