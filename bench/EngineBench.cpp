@@ -11,10 +11,13 @@
 //                           on signal S as in (b), or 5: loud noise with one NaN in each block
 // Each reports its real-time factor ("rt": seconds of audio per second of CPU); the program
 // ends with the time ratio (b) / (c) per factor on the loud noise, and a table of each signal's
-// real-time factor and its time relative to loud noise, all measured in the same run.
+// real-time factor and its time relative to loud noise, and the whole processor's table (see
+// ProcessorBench.cpp), all measured in the same run.
 
+#include "BenchSignals.h"
 #include "DistortionEngine.h"
 #include "InputGuard.h"
+#include "ProcessorBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,9 +31,7 @@
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 512;
-constexpr int numChannels = 2;
+using namespace bench;
 
 juce::AudioBuffer<float> makeInput()
 {
@@ -40,46 +41,6 @@ juce::AudioBuffer<float> makeInput()
         for (int i = 0; i < blockSize; ++i)
             buffer.setSample (ch, i, 0.5f * std::sin (0.05f * (float) i + (float) ch) + 0.1f * (random.nextFloat() - 0.5f));
     return buffer;
-}
-
-enum class Signal { loudNoise, silence, dc, quietSine, lowSine };
-
-constexpr std::array<const char*, 5> signalNames { "loud noise", "silence", "DC", "-50 dBFS 100 Hz sine",
-                                                   "-20 dBFS 50 Hz sine" };
-
-/** 0.64 s of a signal: whole blocks and whole periods of both sines, so cycling through it
-    block by block keeps every signal continuous. */
-std::vector<float> makeSignal (Signal signal, int channel)
-{
-    std::vector<float> samples (60 * blockSize);
-    juce::Random random (1 + channel);
-
-    auto sine = [&] (float dBFS, float hz)
-    {
-        const auto amplitude = juce::Decibels::decibelsToGain (dBFS);
-        for (size_t i = 0; i < samples.size(); ++i)
-            samples[i] = amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * hz * (double) i / sampleRate);
-    };
-
-    switch (signal)
-    {
-        case Signal::loudNoise:
-            for (auto& s : samples)
-                s = 2.0f * random.nextFloat() - 1.0f;
-            break;
-        case Signal::silence:   break;
-        case Signal::dc:        std::fill (samples.begin(), samples.end(), 0.25f); break;
-        case Signal::quietSine: sine (-50.0f, 100.0f); break;
-        case Signal::lowSine:   sine (-20.0f, 50.0f); break;
-    }
-
-    return samples;
-}
-
-void setRealTimeFactor (benchmark::State& state)
-{
-    state.counters["rt"] = benchmark::Counter ((double) state.iterations() * blockSize / sampleRate,
-                                               benchmark::Counter::kIsRate);
 }
 
 int choiceForFactor (int factor)
@@ -322,6 +283,8 @@ int main (int argc, char** argv)
         }
         std::printf ("\n");
     }
+
+    printProcessorTable (seconds);
 
     benchmark::Shutdown();
     return 0;

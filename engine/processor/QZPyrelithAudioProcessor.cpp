@@ -1,6 +1,5 @@
 #include "QZPyrelithAudioProcessor.h"
 
-#include "InputGuard.h"
 #include "ParameterIds.h"
 #include "ParameterLayout.h"
 #include "PeakMeter.h"
@@ -57,7 +56,7 @@ void QZPyrelithAudioProcessor::prepareToPlay (double newSampleRate, int maximumE
 {
     sampleRate = newSampleRate;
     engine.prepare (newSampleRate, maximumExpectedSamplesPerBlock, getTotalNumInputChannels());
-    bypassDelay.prepare (getTotalNumInputChannels(), engine.getMaximumLatency());
+    bypassSwitch.prepare (newSampleRate, maximumExpectedSamplesPerBlock, getTotalNumInputChannels(), engine.getMaximumLatency());
     updateDspFromParameters();
     latencyReporter.reportNow();
     prepared = true;
@@ -81,19 +80,19 @@ void QZPyrelithAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
         buffer.clear (channel, 0, buffer.getNumSamples());
 
-    bypassDelay.remember (buffer);
-    engine.process (buffer);
+    bypassSwitch.process (buffer, engine, false, latencyReporter.getReportedLatency());
 
     updatePeakMeter (buffer, peakLevel, clipped);
     analyser.pushBlock (buffer);
 }
 
 // Hosts keep compensating the latency while a plug-in is bypassed, so the bypassed audio is
-// delayed by the latency they were told; MIDI learn, the meter and the analyser rest.
+// delayed by the latency they were told. The engine goes on unheard; MIDI learn, the meter and
+// the analyser rest.
 void QZPyrelithAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    bypassDelay.process (buffer, latencyReporter.getReportedLatency());
-    guardInput (buffer);   // the engine's guard does not run here, and the host must get no NaN
+    juce::ScopedNoDenormals noDenormals;
+    bypassSwitch.process (buffer, engine, true, latencyReporter.getReportedLatency());
 }
 
 const FilmstripStore& QZPyrelithAudioProcessor::getFilmstrips()

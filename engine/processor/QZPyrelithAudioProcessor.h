@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BypassDelay.h"
+#include "BypassSwitch.h"
 #include "DistortionEngine.h"
 #include "FilmstripStore.h"
 #include "LatencyReporter.h"
@@ -28,7 +28,8 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
     using juce::AudioProcessor::processBlock;
 
-    // The wrappers' bypass: the input delayed by the reported latency, and nothing else.
+    // The wrappers' bypass: the input delayed by the reported latency, with the engine kept
+    // running unheard so that switching back continues where it would have been.
     void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
     using juce::AudioProcessor::processBlockBypassed;
 
@@ -92,7 +93,7 @@ private:
 
     const ParameterRoutes routes { parameters };
     LatencyReporter latencyReporter { *this, engine.latencySamples };
-    BypassDelay bypassDelay;
+    BypassSwitch bypassSwitch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QZPyrelithAudioProcessor)
 };

@@ -96,8 +96,9 @@ TEST (EngineStress, ProcessingSurvivesChangesFromTwoOtherThreads)
             for (int ch = 0; ch < 2; ++ch)
                 buffer.copyFrom (ch, 0, input, ch, 0, samples);
 
-            // Now and then the host's bypass, which reads the latency the other threads change.
-            if (blocks % 5 == 4)
+            // Now and then the host's bypass, which reads the latency the other threads change:
+            // ten blocks in a row, long enough for its fades to end both ways.
+            if (blocks / 10 % 4 == 3)
                 p.processBlockBypassed (buffer, midi);
             else
                 p.processBlock (buffer, midi);

@@ -174,27 +174,36 @@ TEST (EngineHost, NaNForAnyParameterChangesNothing)
     sent->releaseResources();
 }
 
-// The host's bypass through the VST3 wrapper: the bypassed audio is the input delayed by the
-// latency the plug-in reports, which the host keeps compensating, from the first bypassed sample.
-TEST (EngineHost, BypassedAudioKeepsTheReportedLatency)
+// The host's bypass through the VST3 wrapper, switched on and off again: once the switch's
+// fade is over, the bypassed audio is the input delayed by the latency the plug-in reports,
+// which the host keeps compensating, and the audio after the return is what a twin instance
+// that was never bypassed plays.
+TEST (EngineHost, BypassedAudioKeepsTheReportedLatencyAndReturnsToWhatATwinPlays)
 {
     PluginHost host;
     constexpr double rate = 48000.0;
     constexpr int blockSize = 256;
+    constexpr int fade = 480;   // 10 ms, within two blocks
     auto sineAt = [] (int channel, int index) { return 0.4f * (float) std::sin (0.027 * index + 0.9 * channel); };
 
     for (const float choice : { 0.0f, 0.5f, 1.0f })   // Off, 2x, 4x
     {
         auto instance = host.createInstance (rate, blockSize);
+        auto twin = host.createInstance (rate, blockSize);
         ASSERT_NE (instance, nullptr);
+        ASSERT_NE (twin, nullptr);
         ASSERT_NE (instance->getBypassParameter(), nullptr);
 
-        for (auto* parameter : ownParameters (*instance))
-            if (parameter->getName (64) == "Oversample")
-                parameter->setValueNotifyingHost (choice);
+        for (auto* plugin : { instance.get(), twin.get() })
+        {
+            for (auto* parameter : ownParameters (*plugin))
+                if (parameter->getName (64) == "Oversample")
+                    parameter->setValueNotifyingHost (choice);
 
-        instance->prepareToPlay (rate, blockSize);
-        juce::AudioBuffer<float> buffer (2, blockSize);
+            plugin->prepareToPlay (rate, blockSize);
+        }
+
+        juce::AudioBuffer<float> buffer (2, blockSize), twinBuffer (2, blockSize);
         juce::MidiBuffer midi;
         int next = 0;
 
@@ -203,6 +212,9 @@ TEST (EngineHost, BypassedAudioKeepsTheReportedLatency)
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < blockSize; ++i)
                     buffer.setSample (ch, i, sineAt (ch, next + i));
+
+            twinBuffer.makeCopyOf (buffer);
+            twin->processBlock (twinBuffer, midi);
         };
 
         for (int block = 0; block < 8; ++block, next += blockSize)
@@ -221,11 +233,23 @@ TEST (EngineHost, BypassedAudioKeepsTheReportedLatency)
             instance->processBlockBypassed (buffer, midi);
 
             for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < blockSize; ++i)
+                for (int i = block * blockSize < fade ? fade - block * blockSize : 0; i < blockSize; ++i)
                     ASSERT_EQ (buffer.getSample (ch, i), sineAt (ch, next + i - latency))
-                        << "choice " << choice << ", block " << block << ", channel " << ch << ", sample " << i;
+                        << "choice " << choice << ", bypassed block " << block << ", channel " << ch << ", sample " << i;
+        }
+
+        for (int block = 0; block < 8; ++block, next += blockSize)
+        {
+            fill();
+            instance->processBlock (buffer, midi);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = block * blockSize < fade ? fade - block * blockSize : 0; i < blockSize; ++i)
+                    ASSERT_EQ (buffer.getSample (ch, i), twinBuffer.getSample (ch, i))
+                        << "choice " << choice << ", block " << block << " after the return, channel " << ch << ", sample " << i;
         }
 
         instance->releaseResources();
+        twin->releaseResources();
     }
 }
