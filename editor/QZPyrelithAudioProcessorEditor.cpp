@@ -9,11 +9,6 @@
 
 namespace
 {
-constexpr double minimumFrequency = 20.0;
-constexpr double maximumFrequency = 20000.0;
-constexpr double minimumBandRatio = 3.0;  // a stage's band is never narrower than a factor of 3
-constexpr double bandSliderInterval = 1.0; // the band sliders move in whole hertz
-
 // Design rectangles of each stage's display; the band sliders are in bandSliderDesignBounds().
 const std::array<juce::Rectangle<float>, numStages> stageDisplayDesignBounds {
     juce::Rectangle<float> { 253, 83, 349, 102 }, juce::Rectangle<float> { 235, 432, 311, 100 },
@@ -33,14 +28,6 @@ int frameForValue (juce::Slider& slider, double value) noexcept
     return juce::jlimit (0, 127, (int) (slider.valueToProportionOfLength (value) * 128.0));
 }
 
-float rawValue (const juce::AudioProcessorValueTreeState& state, const juce::String& paramID) noexcept
-{
-    if (const auto* value = state.getRawParameterValue (paramID))
-        return value->load();
-
-    return 0.0f;
-}
-
 // A label's rectangle grown about its centre to hold a whole line of its font: at the smallest
 // sizes the text's floor height exceeds the scaled design rectangle, and the label would cut its
 // text off at the top and bottom.
@@ -48,11 +35,6 @@ juce::Rectangle<int> holdingLine (juce::Rectangle<int> bounds, const juce::Font&
 {
     const auto needed = (int) std::ceil (font.getHeight());
     return bounds.getHeight() >= needed ? bounds : bounds.withSizeKeepingCentre (bounds.getWidth(), needed);
-}
-
-double clampFrequency (double value) noexcept
-{
-    return juce::jlimit (minimumFrequency, maximumFrequency, value);
 }
 } // namespace
 
@@ -115,7 +97,7 @@ QZPyrelithAudioProcessorEditor::~QZPyrelithAudioProcessorEditor()
         // A slider destroyed mid-drag reports the drag's end to its listeners while this editor's
         // members are already going; the host's gesture is closed here instead.
         bandSliders[(size_t) i].removeListener (this);
-        endBandGesture (i);
+        bandRules.endBandGesture (i);
 
         bandSliders[(size_t) i].setLookAndFeel (nullptr);
         typeSelectors[(size_t) i].setLookAndFeel (nullptr);
@@ -393,10 +375,7 @@ void QZPyrelithAudioProcessorEditor::buildStage (int stageIndex)
         parameters, varParamID (stageIndex), selector);
 
     auto& band = bandSliders[i];
-    band.setSliderStyle (juce::Slider::TwoValueHorizontal);
-    band.setRange (minimumFrequency, maximumFrequency, bandSliderInterval);
-    band.setSkewFactorFromMidPoint (632.0);
-    band.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    bandRules.setUp (stageIndex);
     band.setLookAndFeel (&overlayLookAndFeel);
     band.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     band.addListener (this);
@@ -410,8 +389,8 @@ void QZPyrelithAudioProcessorEditor::buildStage (int stageIndex)
     highLabel.setJustificationType (juce::Justification::centredRight);
     lowLabel.setColour (juce::Label::textColourId, colour.brighter (0.35f));
     highLabel.setColour (juce::Label::textColourId, colour.brighter (0.35f));
-    lowLabel.constrainValue = [this, stageIndex] (float v) { return constrainTypedLowEdge (stageIndex, v); };
-    highLabel.constrainValue = [this, stageIndex] (float v) { return constrainTypedHighEdge (stageIndex, v); };
+    lowLabel.constrainValue = [this, stageIndex] (float v) { return bandRules.constrainTypedLowEdge (stageIndex, v); };
+    highLabel.constrainValue = [this, stageIndex] (float v) { return bandRules.constrainTypedHighEdge (stageIndex, v); };
     addAndMakeVisible (lowLabel);
     addAndMakeVisible (highLabel);
 
@@ -422,67 +401,26 @@ void QZPyrelithAudioProcessorEditor::buildStage (int stageIndex)
 }
 
 //==============================================================================
-// A typed low edge is kept at least a factor of 3 below the stage's high edge.
-float QZPyrelithAudioProcessorEditor::constrainTypedLowEdge (int stageIndex, float value) const noexcept
-{
-    if (value < 20.0f)
-        return 20.0f;
-
-    return juce::jmin (value, rawValue (parameters, hiParamID (stageIndex)) / 3.0f);
-}
-
-// A typed high edge is kept at least a factor of 3 above the stage's low edge.
-float QZPyrelithAudioProcessorEditor::constrainTypedHighEdge (int stageIndex, float value) const noexcept
-{
-    const auto lowest = 3.0f * rawValue (parameters, loParamID (stageIndex));
-
-    if (lowest > value)
-        return lowest;
-
-    return juce::jmin (value, 20000.0f);
-}
-
-int QZPyrelithAudioProcessorEditor::bandSliderIndex (const juce::Slider* slider) const noexcept
-{
-    for (size_t i = 0; i < bandSliders.size(); ++i)
-        if (slider == &bandSliders[i])
-            return (int) i;
-
-    return -1;
-}
-
 void QZPyrelithAudioProcessorEditor::sliderValueChanged (juce::Slider* slider)
 {
     if (! mainViewBuilt)
         return;
 
-    if (const auto stage = bandSliderIndex (slider); stage >= 0)
-    {
-        constrainBandSlider (stage);
-        writeBandParameters (stage);
-    }
+    if (const auto stage = bandRules.bandSliderIndex (slider); stage >= 0)
+        bandRules.applyUserMove (stage);
 
     updateFrameIndices();
 }
 
-// A drag of a band slider is one edit for the host on each of the stage's two edges, as a knob
-// drag is through its attachment: automation in touch or latch mode records it, and undo takes
-// it back in one step. The values it moves in between are written by sliderValueChanged.
 void QZPyrelithAudioProcessorEditor::sliderDragStarted (juce::Slider* slider)
 {
-    if (const auto stage = bandSliderIndex (slider); stage >= 0 && ! bandGestureOpen[(size_t) stage])
-    {
-        bandGestureOpen[(size_t) stage] = true;
-
-        for (auto* edge : bandEdgeParameters (stage))
-            if (edge != nullptr)
-                edge->beginChangeGesture();
-    }
+    if (const auto stage = bandRules.bandSliderIndex (slider); stage >= 0)
+        bandRules.beginBandGesture (stage);
 }
 
 void QZPyrelithAudioProcessorEditor::sliderDragEnded (juce::Slider* slider)
 {
-    const auto stage = bandSliderIndex (slider);
+    const auto stage = bandRules.bandSliderIndex (slider);
 
     if (stage < 0 || ! mainViewBuilt)
         return;
@@ -490,114 +428,14 @@ void QZPyrelithAudioProcessorEditor::sliderDragEnded (juce::Slider* slider)
     // The two-value slider reports its moves asynchronously, so the last one may still be
     // queued when the mouse is released: it is written now, inside the gesture. When it arrives
     // it finds the parameters already holding its values and writes nothing.
-    constrainBandSlider (stage);
-    writeBandParameters (stage);
+    bandRules.applyUserMove (stage);
     updateFrameIndices();
-    endBandGesture (stage);
+    bandRules.endBandGesture (stage);
 }
 
-void QZPyrelithAudioProcessorEditor::endBandGesture (int stageIndex)
-{
-    if (! std::exchange (bandGestureOpen[(size_t) stageIndex], false))
-        return;
-
-    for (auto* edge : bandEdgeParameters (stageIndex))
-        if (edge != nullptr)
-            edge->endChangeGesture();
-}
-
-std::array<juce::RangedAudioParameter*, 2> QZPyrelithAudioProcessorEditor::bandEdgeParameters (int stageIndex) const
-{
-    return { parameters.getParameter (loParamID (stageIndex)), parameters.getParameter (hiParamID (stageIndex)) };
-}
-
-// Holds the dragged thumb back where the band would become narrower than a factor of 3; the
-// other thumb keeps the value it showed last, unless the band came from the host or a preset
-// too narrow for the dragged thumb alone to widen at the end of the range: then the other
-// thumb makes way, so that every drag leaves a band the rule allows.
-void QZPyrelithAudioProcessorEditor::constrainBandSlider (int stageIndex)
-{
-    const auto i = (size_t) stageIndex;
-    auto& band = bandSliders[i];
-    const auto low = band.getMinValue();
-    const auto high = band.getMaxValue();
-
-    bool minimumMoved = false;
-
-    switch (band.getThumbBeingDragged())
-    {
-        case 1:  minimumMoved = true; break;
-        case 2:  minimumMoved = false; break;
-        default: minimumMoved = std::abs (low - bandLowValues[i]) >= std::abs (high - bandHighValues[i]); break;
-    }
-
-    bandSliderUpdating[i] = true;
-
-    double newLow = 0.0;
-    double newHigh = 0.0;
-
-    if (minimumMoved)
-    {
-        newHigh = clampFrequency (bandHighValues[i]);
-        newLow = juce::jmin (low, clampFrequency (newHigh / minimumBandRatio));
-        newHigh = juce::jmax (newHigh, clampFrequency (newLow * minimumBandRatio));
-    }
-    else
-    {
-        newLow = clampFrequency (bandLowValues[i]);
-        newHigh = juce::jmax (high, clampFrequency (newLow * minimumBandRatio));
-        newLow = juce::jmin (newLow, clampFrequency (newHigh / minimumBandRatio));
-    }
-
-    band.setMinAndMaxValues (newLow, newHigh, juce::dontSendNotification);
-
-    bandSliderUpdating[i] = false;
-    bandLowValues[i] = band.getMinValue();
-    bandHighValues[i] = band.getMaxValue();
-}
-
-// Writes the edges the slider shows wherever the parameters hold something else. An edge within
-// half a step of what the slider shows already holds it (its stored value may differ from the
-// slider's in the last bits), and is not sent to the host again: a move reported after its drag
-// ended thus adds no edit outside the drag's gesture.
-void QZPyrelithAudioProcessorEditor::writeBandParameters (int stageIndex)
-{
-    const auto i = (size_t) stageIndex;
-
-    if (bandSliderUpdating[i])
-        return;
-
-    const auto [lo, hi] = bandEdgeParameters (stageIndex);
-    const std::array<std::pair<juce::RangedAudioParameter*, double>, 2> edges {
-        { { lo, bandSliders[i].getMinValue() }, { hi, bandSliders[i].getMaxValue() } }
-    };
-
-    for (const auto& [edge, value] : edges)
-    {
-        if (edge == nullptr)
-            continue;
-
-        if (std::abs ((double) edge->convertFrom0to1 (edge->getValue()) - value) >= 0.5 * bandSliderInterval)
-            edge->setValueNotifyingHost (edge->convertTo0to1 ((float) value));
-    }
-}
-
-// Shows the band the stage plays, the one its edge labels show, even where a host or a preset set
-// it narrower than a drag may make it: the factor-of-3 rule is for what the user does, and a
-// slider showing a corrected band would hide what is heard and jump the sound at its first touch.
 void QZPyrelithAudioProcessorEditor::updateBandSlider (int stageIndex)
 {
-    const auto i = (size_t) stageIndex;
-    const auto hiValue = (double) rawValue (parameters, hiParamID (stageIndex));
-    const auto loValue = (double) rawValue (parameters, loParamID (stageIndex));
-
-    auto& band = bandSliders[i];
-    bandSliderUpdating[i] = true;
-    band.setMinAndMaxValues (juce::jmin (loValue, hiValue), juce::jmax (loValue, hiValue), juce::dontSendNotification);
-    bandSliderUpdating[i] = false;
-
-    bandLowValues[i] = band.getMinValue();
-    bandHighValues[i] = band.getMaxValue();
+    bandRules.updateBandSlider (stageIndex);
 }
 
 //==============================================================================
@@ -743,30 +581,7 @@ juce::String QZPyrelithAudioProcessorEditor::findParameterAt (juce::Point<int> p
         if (knobs[k].isVisible() && knobs[k].getBounds().contains (position))
             return controlLayout[k].paramID;
 
-    for (int i = 0; i < numStages; ++i)
-    {
-        const auto& band = bandSliders[(size_t) i];
-        const auto bounds = band.getBounds();
-
-        if (band.isVisible() && bounds.contains (position))
-            return isNearerLowThumb (band, position.x - bounds.getX()) ? loParamID (i) : hiParamID (i);
-    }
-
-    return {};
-}
-
-// The thumb a click on a band slider picks is the nearer one, measured along the slider as it
-// places its thumbs: a narrow band lies wholly in one half, and a click on either of its thumbs
-// must map that thumb's edge. Only a click as far from one as from the other goes by halves.
-bool QZPyrelithAudioProcessorEditor::isNearerLowThumb (const juce::Slider& band, int x) noexcept
-{
-    const auto toLow = std::abs (band.getPositionOfValue (band.getMinValue()) - (float) x);
-    const auto toHigh = std::abs (band.getPositionOfValue (band.getMaxValue()) - (float) x);
-
-    if (toLow != toHigh)
-        return toLow < toHigh;
-
-    return x < band.getWidth() / 2;
+    return bandRules.findEdgeParameterAt (position);
 }
 
 //==============================================================================

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BandSliderRules.h"
 #include "ControlLayoutEntry.h"
 #include "FilmstripPainter.h"
 #include "MagnitudeDisplay.h"
@@ -84,10 +85,6 @@ private:
     void handleParameterChange (const juce::String& parameterID);
     void applyPendingParameterChanges();
     juce::uint32 changeFlagFor (const juce::String& parameterID) const noexcept;
-    void constrainBandSlider (int stageIndex);
-    void writeBandParameters (int stageIndex);
-    void endBandGesture (int stageIndex);
-    std::array<juce::RangedAudioParameter*, 2> bandEdgeParameters (int stageIndex) const;
     void updateBandSlider (int stageIndex);
     void updateFrameIndices();
     void showFrame (int slot, int frame);
@@ -99,11 +96,6 @@ private:
     void updateLearnOverlay();
     void catchUpHiddenChanges();
     void followStateRestores();
-
-    float constrainTypedLowEdge (int stageIndex, float value) const noexcept;
-    float constrainTypedHighEdge (int stageIndex, float value) const noexcept;
-    int bandSliderIndex (const juce::Slider* slider) const noexcept;
-    static bool isNearerLowThumb (const juce::Slider& band, int x) noexcept;
 
     juce::AudioProcessorValueTreeState& parameters;
     QZPyrelithAudioProcessor& processor;
@@ -126,10 +118,7 @@ private:
     std::array<juce::ComboBox, numStages> typeSelectors;
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment>, numStages> typeAttachments;
     std::array<std::pair<pyrelith::ui::ParamValueLabel, pyrelith::ui::ParamValueLabel>, numStages> bandLabels;
-    std::array<bool, numStages> bandSliderUpdating {};
-    std::array<bool, numStages> bandGestureOpen {};  // a band-slider drag's gesture on both edges
-    std::array<double, numStages> bandLowValues {};
-    std::array<double, numStages> bandHighValues {};
+    pyrelith::ui::BandSliderRules bandRules { bandSliders, parameters }; // after the sliders it holds, so gone before them
     std::unique_ptr<pyrelith::ui::MagnitudeDisplay> magnitudeDisplay;
     pyrelith::ui::OverlayLookAndFeel overlayLookAndFeel;
     pyrelith::ui::MenuComboLookAndFeel menuComboLookAndFeel;
