@@ -5,8 +5,7 @@
 void BypassFade::prepare (double sampleRate) noexcept
 {
     const auto rate = sampleRate > 0.0 && std::isfinite (sampleRate) ? sampleRate : 44100.0;
-    fadeSamples = juce::jmax (1, juce::roundToInt (rate * fadeSeconds));
-    step = 1.0f / (float) fadeSamples;
+    step = 1.0f / (float) juce::jmax (1, juce::roundToInt (rate * fadeSeconds));
     primed = false;
 }
 

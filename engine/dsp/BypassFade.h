@@ -31,12 +31,9 @@ public:
         channels both buffers have, over numSamples, and moves the fade on by numSamples. */
     void mix (juce::AudioBuffer<float>& processed, const juce::AudioBuffer<float>& bypassed, int numSamples) noexcept;
 
-    int getFadeSamples() const noexcept     { return fadeSamples; }
-
 private:
     float advance() noexcept;
 
-    int fadeSamples = 1;
     float step = 1.0f;
     float position = 0.0f;
     float target = 0.0f;
