@@ -117,7 +117,7 @@ def solve(f, target, lo, hi, iterations=200):
 
 
 # ----------------------------------------------------------------------------- the curves' arithmetic
-# Mirrors engine/TransferCurves.{h,cpp} operation by operation.
+# Mirrors engine/dsp/TransferCurves.{h,cpp} operation by operation.
 
 TEN_0P5 = 10.0 ** 0.5
 TEN_M0P5 = 10.0 ** -0.5
