@@ -64,10 +64,7 @@ void BypassSwitch::processPlainly (juce::AudioBuffer<float>& block, DistortionEn
 // the delayed input.
 void BypassSwitch::processBypassedPiece (juce::AudioBuffer<float>& piece, DistortionEngine& engine, int delaySamples) noexcept
 {
-    auto engineInput = scratchFor (piece);
-
-    for (int channel = 0; channel < piece.getNumChannels(); ++channel)
-        engineInput.copyFrom (channel, 0, piece, channel, 0, piece.getNumSamples());
+    auto engineInput = copyIntoScratch (piece);
 
     engine.process (engineInput);
     delay.process (piece, delaySamples);
@@ -76,10 +73,7 @@ void BypassSwitch::processBypassedPiece (juce::AudioBuffer<float>& piece, Distor
 
 void BypassSwitch::processFadingPiece (juce::AudioBuffer<float>& piece, DistortionEngine& engine, int delaySamples) noexcept
 {
-    auto delayed = scratchFor (piece);
-
-    for (int channel = 0; channel < piece.getNumChannels(); ++channel)
-        delayed.copyFrom (channel, 0, piece, channel, 0, piece.getNumSamples());
+    auto delayed = copyIntoScratch (piece);
 
     delay.process (delayed, delaySamples);
     guardInput (delayed);
@@ -87,8 +81,14 @@ void BypassSwitch::processFadingPiece (juce::AudioBuffer<float>& piece, Distorti
     fade.mix (piece, delayed, piece.getNumSamples());
 }
 
-// The scratch buffer cut to the piece's channels and length, without allocating.
-juce::AudioBuffer<float> BypassSwitch::scratchFor (const juce::AudioBuffer<float>& piece) noexcept
+// A copy of the piece in the scratch buffer, cut to the piece's channels and length without
+// allocating.
+juce::AudioBuffer<float> BypassSwitch::copyIntoScratch (const juce::AudioBuffer<float>& piece) noexcept
 {
-    return { scratch.getArrayOfWritePointers(), piece.getNumChannels(), piece.getNumSamples() };
+    juce::AudioBuffer<float> copy { scratch.getArrayOfWritePointers(), piece.getNumChannels(), piece.getNumSamples() };
+
+    for (int channel = 0; channel < piece.getNumChannels(); ++channel)
+        copy.copyFrom (channel, 0, piece, channel, 0, piece.getNumSamples());
+
+    return copy;
 }

@@ -38,7 +38,7 @@ private:
     void processPlainly (juce::AudioBuffer<float>& block, DistortionEngine& engine) noexcept;
     void processBypassedPiece (juce::AudioBuffer<float>& piece, DistortionEngine& engine, int delaySamples) noexcept;
     void processFadingPiece (juce::AudioBuffer<float>& piece, DistortionEngine& engine, int delaySamples) noexcept;
-    juce::AudioBuffer<float> scratchFor (const juce::AudioBuffer<float>& piece) noexcept;
+    juce::AudioBuffer<float> copyIntoScratch (const juce::AudioBuffer<float>& piece) noexcept;
 
     BypassDelay delay;
     BypassFade fade;
