@@ -1,5 +1,7 @@
 #include "BandSliderRules.h"
 
+#include "QZPyrelithAudioProcessor.h"
+
 #include <cmath>
 #include <utility>
 
@@ -10,12 +12,18 @@ constexpr double maximumFrequency = 20000.0;
 constexpr double minimumBandRatio = 3.0;  // a stage's band is never narrower than a factor of 3
 constexpr double bandSliderInterval = 1.0; // the band sliders move in whole hertz
 
-float rawValue (const juce::AudioProcessorValueTreeState& state, const juce::String& paramID) noexcept
+// Whether an edge the stage plays is the one a slider shows: within half a step, as the slider
+// rounds what it shows to its step.
+bool isShownAs (double played, double shown) noexcept
 {
-    if (const auto* value = state.getRawParameterValue (paramID))
-        return value->load();
+    return std::abs (played - shown) < 0.5 * bandSliderInterval;
+}
 
-    return 0.0f;
+void writeAsGesture (juce::RangedAudioParameter& edge, float value)
+{
+    edge.beginChangeGesture();
+    edge.setValueNotifyingHost (edge.convertTo0to1 (value));
+    edge.endChangeGesture();
 }
 
 double clampFrequency (double value) noexcept
@@ -26,10 +34,10 @@ double clampFrequency (double value) noexcept
 
 namespace pyrelith::ui
 {
-BandSliderRules::BandSliderRules (std::array<juce::Slider, numStages>& sliders,
-                                  juce::AudioProcessorValueTreeState& parameterState) noexcept
+BandSliderRules::BandSliderRules (std::array<juce::Slider, numStages>& sliders, QZPyrelithAudioProcessor& processorToEdit) noexcept
     : bandSliders (sliders),
-      parameters (parameterState)
+      processor (processorToEdit),
+      parameters (processorToEdit.parameters)
 {
 }
 
@@ -42,25 +50,49 @@ void BandSliderRules::setUp (int stageIndex)
     band.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
 }
 
+juce::Range<float> BandSliderRules::shownBand (int stageIndex) const noexcept
+{
+    return processor.getPlayedBand (stageIndex);
+}
+
 //==============================================================================
-// A typed low edge is kept at least a factor of 3 below the stage's high edge.
+// A typed low edge is kept at least a factor of 3 below the high edge shown.
 float BandSliderRules::constrainTypedLowEdge (int stageIndex, float value) const noexcept
 {
     if (value < 20.0f)
         return 20.0f;
 
-    return juce::jmin (value, rawValue (parameters, hiParamID (stageIndex)) / 3.0f);
+    return juce::jmin (value, shownBand (stageIndex).getEnd() / 3.0f);
 }
 
-// A typed high edge is kept at least a factor of 3 above the stage's low edge.
+// A typed high edge is kept at least a factor of 3 above the low edge shown.
 float BandSliderRules::constrainTypedHighEdge (int stageIndex, float value) const noexcept
 {
-    const auto lowest = 3.0f * rawValue (parameters, loParamID (stageIndex));
+    const auto lowest = 3.0f * shownBand (stageIndex).getStart();
 
     if (lowest > value)
         return lowest;
 
     return juce::jmin (value, 20000.0f);
+}
+
+// The high edge a stage plays depends on both edge parameters, so a new low edge can move it: from
+// a crossed band, whose shown high edge is only the engine's minimum above the low one, it would
+// fall back to the high parameter's own value. Written first, the shown edge stays where the user
+// saw it. (The low edge played depends on the low parameter alone: a typed high edge never moves
+// it.)
+void BandSliderRules::holdShownHighEdge (int stageIndex, float typedLowEdge)
+{
+    auto* hi = parameters.getParameter (hiParamID (stageIndex));
+
+    if (hi == nullptr)
+        return;
+
+    const auto shownHigh = shownBand (stageIndex).getEnd();
+    const auto hiValue = hi->convertFrom0to1 (hi->getValue());
+
+    if (! isShownAs (processor.bandPlayedFor (typedLowEdge, hiValue).getEnd(), shownHigh))
+        writeAsGesture (*hi, shownHigh);
 }
 
 int BandSliderRules::bandSliderIndex (const juce::Slider* slider) const noexcept
@@ -153,48 +185,64 @@ void BandSliderRules::constrainBandSlider (int stageIndex)
     bandHighValues[i] = band.getMaxValue();
 }
 
-// Writes the edges the slider shows wherever the parameters hold something else. An edge within
-// half a step of what the slider shows already holds it (its stored value may differ from the
-// slider's in the last bits), and is not sent to the host again: a move reported after its drag
-// ended thus adds no edit outside the drag's gesture.
+// Writes the edges the slider shows wherever the stage would play something else. An edge whose
+// parameter already plays what the slider shows keeps its value: one within half a step of it
+// (its stored value may differ from the slider's in the last bits), so that a move reported after
+// its drag ended adds no edit outside the drag's gesture; and one the engine clamps at its
+// Nyquist frequency to the edge shown, which plays its own value again at a higher stage rate.
+// The low edge goes first, as the high edge played depends on both.
 void BandSliderRules::writeBandParameters (int stageIndex)
 {
     const auto i = (size_t) stageIndex;
+    const auto [lo, hi] = bandEdgeParameters (stageIndex);
 
-    if (bandSliderUpdating[i])
+    if (bandSliderUpdating[i] || lo == nullptr || hi == nullptr)
         return;
 
-    const auto [lo, hi] = bandEdgeParameters (stageIndex);
-    const std::array<std::pair<juce::RangedAudioParameter*, double>, 2> edges {
-        { { lo, bandSliders[i].getMinValue() }, { hi, bandSliders[i].getMaxValue() } }
-    };
+    const auto low = bandSliders[i].getMinValue();
+    const auto high = bandSliders[i].getMaxValue();
+    auto loValue = lo->convertFrom0to1 (lo->getValue());
+    const auto hiValue = hi->convertFrom0to1 (hi->getValue());
 
-    for (const auto& [edge, value] : edges)
+    if (! isShownAs (processor.bandPlayedFor (loValue, hiValue).getStart(), low))
     {
-        if (edge == nullptr)
-            continue;
-
-        if (std::abs ((double) edge->convertFrom0to1 (edge->getValue()) - value) >= 0.5 * bandSliderInterval)
-            edge->setValueNotifyingHost (edge->convertTo0to1 ((float) value));
+        loValue = (float) low;
+        lo->setValueNotifyingHost (lo->convertTo0to1 (loValue));
     }
+
+    if (! isShownAs (processor.bandPlayedFor (loValue, hiValue).getEnd(), high))
+        hi->setValueNotifyingHost (hi->convertTo0to1 ((float) high));
 }
 
-// Shows the band the stage plays, the one its edge labels show, even where a host or a preset set
-// it narrower than a drag may make it: the factor-of-3 rule is for what the user does, and a
-// slider showing a corrected band would hide what is heard and jump the sound at its first touch.
+// Shows the band the stage plays, the one its edge labels show, also where a host or a preset set
+// it narrower than a drag may make it, or set its edges crossed: the factor-of-3 rule is for what
+// the user does, and a slider showing another band would hide what is heard, jump the sound at
+// its first touch and put each thumb where the other edge plays.
 void BandSliderRules::updateBandSlider (int stageIndex)
 {
     const auto i = (size_t) stageIndex;
-    const auto hiValue = (double) rawValue (parameters, hiParamID (stageIndex));
-    const auto loValue = (double) rawValue (parameters, loParamID (stageIndex));
+    const auto played = shownBand (stageIndex);
 
     auto& band = bandSliders[i];
     bandSliderUpdating[i] = true;
-    band.setMinAndMaxValues (juce::jmin (loValue, hiValue), juce::jmax (loValue, hiValue), juce::dontSendNotification);
+    band.setMinAndMaxValues (played.getStart(), played.getEnd(), juce::dontSendNotification);
     bandSliderUpdating[i] = false;
 
     bandLowValues[i] = band.getMinValue();
     bandHighValues[i] = band.getMaxValue();
+}
+
+void BandSliderRules::followStageRate()
+{
+    const auto rate = processor.getStageRate();
+
+    if (rate == shownStageRate)
+        return;
+
+    shownStageRate = rate;
+
+    for (int i = 0; i < numStages; ++i)
+        updateBandSlider (i);
 }
 
 //==============================================================================

@@ -131,30 +131,23 @@ void ParamValueLabel::updateText()
     if (parameter == nullptr || isBeingEdited())
         return;
 
-    const auto normalised = parameter->getValue();
+    const auto value = displayedValue ? displayedValue() : parameter->convertFrom0to1 (parameter->getValue());
 
-    if (normalised == shownValue && getText() == shownText)
+    if (value == shownValue && getText() == shownText)
         return;
 
     const auto unit = parameter->getLabel();
     juce::String text;
 
     if (unit.isEmpty())
-    {
-        text = parameter->getCurrentValueAsText();
-    }
+        text = parameter->getText (parameter->convertTo0to1 (value), 1024);
+    else if (unit == hertzUnit)
+        text = value > 1000.0f ? juce::String (value / 1000.0f, 2) + " kHz"
+                               : juce::String (juce::roundToInt (value)) + " Hz";
     else
-    {
-        const auto value = parameter->convertFrom0to1 (normalised);
+        text = juce::String (value, 1) + " " + unit;
 
-        if (unit == hertzUnit)
-            text = value > 1000.0f ? juce::String (value / 1000.0f, 2) + " kHz"
-                                   : juce::String (juce::roundToInt (value)) + " Hz";
-        else
-            text = juce::String (value, 1) + " " + unit;
-    }
-
-    shownValue = normalised;
+    shownValue = value;
     shownText = text;
     setText (text, juce::dontSendNotification);
 }
@@ -171,6 +164,9 @@ void ParamValueLabel::applyTypedText()
     // no write reach the host, and the label shows the parameter's value again.
     if (std::isfinite (normalised))
     {
+        if (beforeWrite)
+            beforeWrite (parameter->convertFrom0to1 (normalised));
+
         parameter->beginChangeGesture();
         parameter->setValueNotifyingHost (normalised);
         parameter->endChangeGesture();

@@ -30,6 +30,15 @@ public:
     // Optional rule applied to a typed value, in the parameter's own unit, before it is written.
     std::function<float (float)> constrainValue;
 
+    // Optional step run with a typed value, in the parameter's own unit, just before the label
+    // writes it: a band edge typed into one label may have to hold the other edge where it is.
+    std::function<void (float)> beforeWrite;
+
+    // Optional source of the value shown, in the parameter's own unit, for a label that shows
+    // what the parameter's value amounts to rather than the value itself (a band edge shows the
+    // edge its stage plays). Empty: the parameter's value.
+    std::function<float()> displayedValue;
+
     // While a field is open its label is modal, and the keyboard focus belongs in the field. When
     // a window gets the input focus back, JUCE hands its focus to the component that held it when
     // the window lost it, not to a field opened since; under a click-to-focus window manager that
@@ -45,8 +54,9 @@ private:
 
     juce::RangedAudioParameter* parameter = nullptr;
 
-    // What updateText last showed: the editor asks 30 times a second, and only a new value (or
-    // other text in the label, such as a committed entry) is worth formatting again.
+    // What updateText last showed, in the parameter's unit: the editor asks 30 times a second,
+    // and only a new value (or other text in the label, such as a committed entry) is worth
+    // formatting again.
     float shownValue = std::numeric_limits<float>::quiet_NaN();
     juce::String shownText;
 

@@ -239,6 +239,7 @@ void QZPyrelithAudioProcessorEditor::timerCallback()
     updateClipLed();
     applyPendingParameterChanges();
     catchUpHiddenChanges();
+    followStageRate();
     updateFrameIndices();
     updateValueLabels();
     followStateRestores();
@@ -382,7 +383,10 @@ void QZPyrelithAudioProcessorEditor::buildStage (int stageIndex)
     addAndMakeVisible (band);
     updateBandSlider (stageIndex);
 
+    // The labels show the band the stage plays, as the slider does, from their first text on.
     auto& [lowLabel, highLabel] = bandLabels[i];
+    lowLabel.displayedValue = [this, stageIndex] { return bandRules.shownBand (stageIndex).getStart(); };
+    highLabel.displayedValue = [this, stageIndex] { return bandRules.shownBand (stageIndex).getEnd(); };
     lowLabel.attachToParameter (parameters.getParameter (loParamID (stageIndex)));
     highLabel.attachToParameter (parameters.getParameter (hiParamID (stageIndex)));
     lowLabel.setJustificationType (juce::Justification::centredLeft);
@@ -391,6 +395,7 @@ void QZPyrelithAudioProcessorEditor::buildStage (int stageIndex)
     highLabel.setColour (juce::Label::textColourId, colour.brighter (0.35f));
     lowLabel.constrainValue = [this, stageIndex] (float v) { return bandRules.constrainTypedLowEdge (stageIndex, v); };
     highLabel.constrainValue = [this, stageIndex] (float v) { return bandRules.constrainTypedHighEdge (stageIndex, v); };
+    lowLabel.beforeWrite = [this, stageIndex] (float v) { bandRules.holdShownHighEdge (stageIndex, v); };
     addAndMakeVisible (lowLabel);
     addAndMakeVisible (highLabel);
 
@@ -528,6 +533,14 @@ void QZPyrelithAudioProcessorEditor::catchUpHiddenChanges()
         if (std::exchange (curveChangedWhileHidden[stage], false))
             computeCurvePreview (i);
     }
+}
+
+// The host may prepare the processor at another rate, and the oversampling choice sets the rate
+// the stages run at: both move the edges the engine clamps at the stages' Nyquist frequency.
+void QZPyrelithAudioProcessorEditor::followStageRate()
+{
+    if (pyrelith::ui::isOnScreen (*this))
+        bandRules.followStageRate();
 }
 
 void QZPyrelithAudioProcessorEditor::updateFrameIndices()

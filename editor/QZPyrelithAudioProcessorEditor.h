@@ -95,6 +95,7 @@ private:
     void updateClipLed();
     void updateLearnOverlay();
     void catchUpHiddenChanges();
+    void followStageRate();
     void followStateRestores();
 
     juce::AudioProcessorValueTreeState& parameters;
@@ -118,7 +119,7 @@ private:
     std::array<juce::ComboBox, numStages> typeSelectors;
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment>, numStages> typeAttachments;
     std::array<std::pair<pyrelith::ui::ParamValueLabel, pyrelith::ui::ParamValueLabel>, numStages> bandLabels;
-    pyrelith::ui::BandSliderRules bandRules { bandSliders, parameters }; // after the sliders it holds, so gone before them
+    pyrelith::ui::BandSliderRules bandRules { bandSliders, processor }; // after the sliders it holds, so gone before them
     std::unique_ptr<pyrelith::ui::MagnitudeDisplay> magnitudeDisplay;
     pyrelith::ui::OverlayLookAndFeel overlayLookAndFeel;
     pyrelith::ui::MenuComboLookAndFeel menuComboLookAndFeel;

@@ -97,7 +97,7 @@ bool DistortionEngine::setFocus (float percent) noexcept
 
 bool DistortionEngine::setOversampling (int choice)
 {
-    const int factor = choice <= 0 ? 1 : (choice == 1 ? 2 : 4);
+    const int factor = factorForChoice (choice);
 
     if (oversamplingFactor.exchange (factor) == factor)
         return false;

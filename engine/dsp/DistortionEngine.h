@@ -107,8 +107,12 @@ public:
     juce::Range<float> getModuleBand (int moduleIndex) const noexcept;
 
     /** Band edges clamped against a stage rate: low to 20 .. 0.9 x Nyquist, high to
-        1.05 x low .. 0.95 x Nyquist. */
+        1.05 x low .. 0.95 x Nyquist. The one rule for the band a stage plays: the editor shows
+        bands through it too. */
     static juce::Range<float> clampBand (float lowHz, float highHz, double stageRate) noexcept;
+
+    /** The oversampling factor of an oversampling choice: off, 2x, and 4x for any higher. */
+    static constexpr int factorForChoice (int choice) noexcept  { return choice <= 0 ? 1 : (choice == 1 ? 2 : 4); }
 
     //==============================================================================
     // The audio side, for inspection between blocks on the processing thread.

@@ -105,6 +105,22 @@ const FilmstripStore& QZPyrelithAudioProcessor::getFilmstrips()
     return filmstrips;
 }
 
+double QZPyrelithAudioProcessor::getStageRate() const noexcept
+{
+    return sampleRate.load() * DistortionEngine::factorForChoice (juce::roundToInt (routes.oversampleValue->load()));
+}
+
+juce::Range<float> QZPyrelithAudioProcessor::bandPlayedFor (float lowHz, float highHz) const noexcept
+{
+    return DistortionEngine::clampBand (lowHz, highHz, getStageRate());
+}
+
+juce::Range<float> QZPyrelithAudioProcessor::getPlayedBand (int stageIndex) const noexcept
+{
+    const auto& stage = routes.stages[(size_t) juce::jlimit (0, (int) routes.stages.size() - 1, stageIndex)];
+    return bandPlayedFor (stage.loValue->load(), stage.hiValue->load());
+}
+
 juce::AudioProcessorEditor* QZPyrelithAudioProcessor::createEditor()
 {
     return new QZPyrelithAudioProcessorEditor (*this, parameters);

@@ -59,6 +59,17 @@ public:
     // instance. Message thread only.
     const FilmstripStore& getFilmstrips();
 
+    // The rate the stages run at: the host's sample rate times the factor the oversampling
+    // parameter chooses.
+    double getStageRate() const noexcept;
+
+    // The band a stage plays for these edges: the engine's own clamps at the stage rate.
+    juce::Range<float> bandPlayedFor (float lowHz, float highHz) const noexcept;
+
+    // The band stage stageIndex plays for its edge parameters. Read from the parameters rather
+    // than from the engine, which takes them only while prepared, so any thread may ask.
+    juce::Range<float> getPlayedBand (int stageIndex) const noexcept;
+
     juce::AudioProcessorValueTreeState parameters;
     DistortionEngine engine;
     SpectrumAnalyser analyser;

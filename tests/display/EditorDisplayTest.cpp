@@ -246,3 +246,117 @@ TEST_F (ShowingEditor, WhileLearningAClickOnAKnobMapsItWithoutReachingIt)
 
     knob.removeMouseListener (&knobPresses);
 }
+
+// A controller learned to one band edge and swept past the other, or two automation lanes that
+// cross, leave a stage's low edge above its high one; the engine then plays the narrowest band it
+// allows above the low edge. The slider and both edge labels show that band, the engine's band
+// at the stages' own Nyquist frequency too; a drag of either thumb starts from it, and MIDI learn
+// maps the edge whose thumb is drawn under the click.
+TEST_F (ShowingEditor, BandSliderAndEdgeLabelsShowTheBandTheEnginePlays)
+{
+    struct Row
+    {
+        const char* name;
+        double rate;
+        int oversampling;
+        float lo, hi;
+        bool hiFirst;                                // the order the host sets the two edges in
+        float playLow, playHigh;
+        const char* lowText;
+        const char* highText;
+        bool touched;                                // the thumbs are dragged and learned
+        float hiAfterLowDrag, playLowAfterHighDrag;
+    };
+
+    const Row rows[] {
+        { "normal", 48000.0, 1, 1000.0f, 5000.0f, false, 1000.0f, 5000.0f, "1000 Hz", "5.00 kHz", false, 0, 0 },
+        { "narrow", 48000.0, 1, 1000.0f, 2000.0f, false, 1000.0f, 2000.0f, "1000 Hz", "2.00 kHz", false, 0, 0 },
+        { "low edge pushed past the high one", 48000.0, 1, 5000.0f, 1000.0f, true, 5000.0f, 5250.0f,
+          "5.00 kHz", "5.25 kHz", true, 5250.0f, 5000.0f },
+        // No factor of 3 fits above 12 kHz: a drag of the high thumb makes the low edge give way.
+        { "high edge pulled below the low one", 48000.0, 2, 12000.0f, 300.0f, false, 12000.0f, 12600.0f,
+          "12.00 kHz", "12.60 kHz", true, 12600.0f, 6667.0f },
+        // The engine's own clamp, which a drag of the other thumb does not write into the edge.
+        { "above the stages' Nyquist frequency", 22050.0, 0, 300.0f, 20000.0f, false, 300.0f, 10473.75f,
+          "300 Hz", "10.47 kHz", true, 20000.0f, 300.0f },
+    };
+
+    constexpr int stage = 0;
+    editor->setSize (1920, 1080);   // thumbs a few pixels apart even where the band is narrow
+    auto& [lowLabel, highLabel] = Access::bandLabels (*editor)[(size_t) stage];
+    auto& manager = processor.midiLearn;
+    int controller = 20;
+
+    const auto thumb = [&] (double value)
+    {
+        return juce::Point<int> { band (stage).getX() + juce::roundToInt (band (stage).getPositionOfValue (value)),
+                                  band (stage).getBounds().getCentreY() };
+    };
+
+    const auto hostSets = [&] (const Row& row)
+    {
+        set (loParamID (stage), 400.0f);   // a plain band between rows
+        set (hiParamID (stage), 4000.0f);
+        settle();
+        set (row.hiFirst ? hiParamID (stage) : loParamID (stage), row.hiFirst ? row.hi : row.lo);
+        set (row.hiFirst ? loParamID (stage) : hiParamID (stage), row.hiFirst ? row.lo : row.hi);
+        settle();
+    };
+
+    const auto expectShownAsPlayed = [&]
+    {
+        const auto played = processor.engine.getModuleBand (stage);
+        EXPECT_EQ (band (stage).getMinValue(), std::round (played.getStart()));
+        EXPECT_EQ (band (stage).getMaxValue(), std::round (played.getEnd()));
+        return played;
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        set (oversampleParamID, (float) row.oversampling);
+        processor.prepareToPlay (row.rate, 512);
+        hostSets (row);
+
+        // Values travel through the parameters' normalised form, which may change their last bits.
+        const auto played = expectShownAsPlayed();
+        EXPECT_NEAR (played.getStart(), row.playLow, 0.01f);
+        EXPECT_NEAR (played.getEnd(), row.playHigh, 0.01f);
+        EXPECT_EQ (lowLabel.getText(), row.lowText);
+        EXPECT_EQ (highLabel.getText(), row.highText);
+        EXPECT_NEAR (raw (loParamID (stage)), row.lo, 0.01f);   // nothing written back
+        EXPECT_NEAR (raw (hiParamID (stage)), row.hi, 0.01f);
+
+        if (! row.touched)
+            continue;
+
+        // Learn clicks on each thumb, as drawn.
+        for (const auto& [value, edge] : { std::pair { (double) row.playLow, loParamID (stage) },
+                                           std::pair { (double) row.playHigh, hiParamID (stage) } })
+        {
+            editor->startMidiLearn();
+            manager.processMidi (pyrelith::test::controllerBuffer ({ { 1, ++controller, 64 } }));
+            ASSERT_TRUE (pumpUntil ([&] { return manager.getState() == MidiLearnManager::waitingForParameter; }));
+            pressDragAndRelease (*editor, thumb (value), thumb (value));
+            ASSERT_EQ (manager.getState(), MidiLearnManager::mappingMade);
+            EXPECT_EQ (manager.getMappings().back().paramID, edge) << "learn click on the thumb at " << value;
+            manager.cancelLearning();
+            ASSERT_TRUE (pumpUntil ([&] { return Access::learnOverlay (*editor) == nullptr; }));
+        }
+
+        // Down with the low thumb: the high edge plays on where it was shown.
+        pressDragAndRelease (*editor, thumb (row.playLow), thumb (row.playLow * 0.3));
+        settle();
+        EXPECT_LT (expectShownAsPlayed().getStart(), row.playLow * 0.5f);
+        EXPECT_NEAR (processor.engine.getModuleBand (stage).getEnd(), row.playHigh, 0.01f);
+        EXPECT_NEAR (raw (hiParamID (stage)), row.hiAfterLowDrag, 0.5f);
+        EXPECT_EQ (highLabel.getText(), row.highText);
+
+        // Down with the high thumb: the low edge plays on where it was shown, where the rule lets it.
+        hostSets (row);
+        pressDragAndRelease (*editor, thumb (row.playHigh), thumb (row.playHigh * 0.6));
+        settle();
+        EXPECT_NE (expectShownAsPlayed().getEnd(), row.playHigh);
+        EXPECT_NEAR (processor.engine.getModuleBand (stage).getStart(), row.playLowAfterHighDrag, 0.5f);
+    }
+}

@@ -335,15 +335,15 @@ TEST_F (BandSliders, ADragIsOneChangeGestureOnEachEdge)
 }
 
 // The slider shows the band the sound uses, whatever set it, even one narrower than the rule
-// that drags keep to.
-TEST_F (BandSliders, ShowTheBandTheParametersHoldEvenWhereItBreaksTheRule)
+// that drags keep to; crossed edges play the engine's narrowest band above the low edge.
+TEST_F (BandSliders, ShowTheBandTheStagePlaysEvenWhereItBreaksTheRule)
 {
     openEditor();
 
     // (lo, hi) from the host, then the band the slider shows.
     const std::tuple<float, float, double, double> cases[] = {
         { 10000.0f, 12000.0f, 10000.0, 12000.0 },
-        { 5000.0f, 1000.0f, 1000.0, 5000.0 },
+        { 5000.0f, 1000.0f, 5000.0, 5250.0 },
         { 100.0f, 200.0f, 100.0, 200.0 },
         { 20.0f, 20000.0f, 20.0, 20000.0 },
     };
@@ -386,7 +386,7 @@ TEST_F (BandSliders, ADragFromABandThatBreaksTheRuleEndsInsideIt)
         { 10000.0f, 12000.0f, false, 15000.0, 6667.0, 20000.0 },
         { 100.0f, 200.0f, false, 150.0, 100.0, 300.0 },
         { 20.0f, 30.0f, true, 25.0, 20.0, 60.0 },
-        { 5000.0f, 1000.0f, true, 1500.0, 1500.0, 5000.0 },
+        { 5000.0f, 1000.0f, true, 1500.0, 1500.0, 5250.0 },
     };
 
     for (const auto releasedAtOnce : { false, true })
@@ -416,6 +416,9 @@ TEST_F (BandSliders, ADragFromABandThatBreaksTheRuleEndsInsideIt)
     }
 }
 
+// A typed edge counts the rule from the band shown, and the other edge keeps what it shows: from
+// crossed edges, whose high edge shows only the engine's minimum above the low one, that edge is
+// written as shown before the typed low edge would move it.
 TEST_F (BandSliders, TypedBandEdgesKeepTheBandAFactorOfThreeWide)
 {
     openEditor();
@@ -428,21 +431,25 @@ TEST_F (BandSliders, TypedBandEdgesKeepTheBandAFactorOfThreeWide)
         const char* typed;
         float expected;
         const char* shown;
+        float otherEdge;        // the other edge's parameter afterwards
     };
 
     const Case cases[] = {
-        { 20.0f, 20000.0f, true, "10", 20.0f, "20 Hz" },
-        { 20.0f, 20000.0f, true, "15000", 20000.0f / 3.0f, "6.67 kHz" },
-        { 20.0f, 20000.0f, true, "800", 800.0f, "800 Hz" },
-        { 100.0f, 20000.0f, false, "50", 300.0f, "300 Hz" },
-        { 100.0f, 20000.0f, false, "30000", 20000.0f, "20.00 kHz" },
-        { 100.0f, 20000.0f, false, "5k", 5000.0f, "5.00 kHz" },
-        { 10000.0f, 20000.0f, false, "12000", 20000.0f, "20.00 kHz" },
+        { 20.0f, 20000.0f, true, "10", 20.0f, "20 Hz", 20000.0f },
+        { 20.0f, 20000.0f, true, "15000", 20000.0f / 3.0f, "6.67 kHz", 20000.0f },
+        { 20.0f, 20000.0f, true, "800", 800.0f, "800 Hz", 20000.0f },
+        { 100.0f, 20000.0f, false, "50", 300.0f, "300 Hz", 100.0f },
+        { 100.0f, 20000.0f, false, "30000", 20000.0f, "20.00 kHz", 100.0f },
+        { 100.0f, 20000.0f, false, "5k", 5000.0f, "5.00 kHz", 100.0f },
+        { 10000.0f, 20000.0f, false, "12000", 20000.0f, "20.00 kHz", 10000.0f },
+        { 5000.0f, 1000.0f, true, "1000", 1000.0f, "1000 Hz", 5250.0f },
+        { 5000.0f, 1000.0f, true, "4000", 1750.0f, "1.75 kHz", 5250.0f },
+        { 5000.0f, 1000.0f, false, "8000", 15000.0f, "15.00 kHz", 5000.0f },
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.typed);
+        SCOPED_TRACE (juce::String (c.lo) + " .. " + juce::String (c.hi) + ", typed " + c.typed);
         set (loParamID (5), c.lo);
         set (hiParamID (5), c.hi);
 
@@ -450,6 +457,7 @@ TEST_F (BandSliders, TypedBandEdgesKeepTheBandAFactorOfThreeWide)
         label.setText (c.typed, juce::sendNotificationSync);   // as a committed edit does
 
         EXPECT_NEAR (raw (c.lowEdge ? loParamID (5) : hiParamID (5)), c.expected, c.expected * 1.0e-4f);
+        EXPECT_NEAR (raw (c.lowEdge ? hiParamID (5) : loParamID (5)), c.otherEdge, c.otherEdge * 1.0e-4f);
         EXPECT_EQ (label.getText(), c.shown);
     }
 }
