@@ -1,6 +1,7 @@
 #include "QZPyrelithAudioProcessorEditor.h"
 
 #include "CurvePreview.h"
+#include "CurveVariants.h"
 #include "OnScreen.h"
 #include "ParameterIds.h"
 

@@ -1,3 +1,4 @@
+#include "CurveVariants.h"
 #include "FactoryPreset.h"
 #include "ParameterIds.h"
 #include "PresetManager.h"

@@ -1,5 +1,6 @@
 #include "AntiderivativeTables.h"
 
+#include "CurveVariants.h"
 #include "TransferCurves.h"
 
 #include <algorithm>
@@ -50,7 +51,7 @@ void AntiderivativeTable::build (int type, int variant) noexcept
 
 namespace
 {
-constexpr std::array<int, AntiderivativeTables::numTypes> variantCounts { 4, 2, 6, 3, 3, 3 };
+static_assert (variantCounts.size() == (size_t) AntiderivativeTables::numTypes);
 
 constexpr int firstTableOf (int type) noexcept
 {

@@ -1,6 +1,6 @@
 #include "TransferCurves.h"
 
-#include "ParameterIds.h"
+#include "CurveVariants.h"
 
 #include <algorithm>
 

@@ -24,17 +24,6 @@ juce::String stageParamID (int stageIndex, const char* suffix)
 {
     return "m" + juce::String (stageIndex + 1) + suffix;
 }
-
-constexpr std::array<int, 6> variantCounts { 4, 2, 6, 3, 3, 3 };
-
-const std::array<std::array<const char*, 6>, 6> variantNames { {
-    { "Warm Tube", "Analog Tube I", "Analog Tube II", "Analog Tube III" },
-    { "Magnetic Tape", "Studio Tape" },
-    { "Console I", "Console II", "Console III", "Console IV", "UK 73", "UK 4K" },
-    { "Cubic", "Sine", "Tanh" },
-    { "Diode I", "Diode II", "Diode III" },
-    { "Triangle", "Sine", "West Coast" },
-} };
 } // namespace
 
 juce::String driveParamID (int stageIndex) { return stageParamID (stageIndex, "drive"); }
@@ -43,20 +32,3 @@ juce::String outParamID (int stageIndex)   { return stageParamID (stageIndex, "o
 juce::String loParamID (int stageIndex)    { return stageParamID (stageIndex, "lo"); }
 juce::String hiParamID (int stageIndex)    { return stageParamID (stageIndex, "hi"); }
 juce::String varParamID (int stageIndex)   { return stageParamID (stageIndex, "var"); }
-
-int getNumVariants (int type) noexcept
-{
-    if (type < 0 || type >= (int) variantCounts.size())
-        return 10;
-
-    return variantCounts[(size_t) type];
-}
-
-juce::String getVariantName (int type, int variant)
-{
-    if (type < 0 || type >= (int) variantNames.size())
-        return "Base";
-
-    const auto index = juce::jlimit (0, getNumVariants (type) - 1, variant);
-    return variantNames[(size_t) type][(size_t) index];
-}

@@ -31,9 +31,3 @@ juce::String outParamID (int stageIndex);
 juce::String loParamID (int stageIndex);
 juce::String hiParamID (int stageIndex);
 juce::String varParamID (int stageIndex);
-
-// Variant count of a distortion type: 4, 2, 6, 3, 3, 3 for types 0..5; 10 for any other type.
-int getNumVariants (int type) noexcept;
-
-// Variant name with the index limited to the type's range; "Base" for a type outside 0..5.
-juce::String getVariantName (int type, int variant);

@@ -1,5 +1,6 @@
 #include "ParameterLayout.h"
 
+#include "CurveVariants.h"
 #include "NanGuardedParameter.h"
 #include "ParameterIds.h"
 

@@ -9,7 +9,7 @@
 
 #include "AntiderivativeTables.h"
 #include "BiquadCascade.h"
-#include "ParameterIds.h"
+#include "CurveVariants.h"
 #include "TransferCurves.h"
 
 #include <juce_dsp/juce_dsp.h>

@@ -1,6 +1,6 @@
 #include "AntiderivativeTables.h"
+#include "CurveVariants.h"
 #include "DistortionEngine.h"
-#include "ParameterIds.h"
 #include "TransferCurves.h"
 
 #include <gtest/gtest.h>

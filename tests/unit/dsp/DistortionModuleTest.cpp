@@ -1,5 +1,5 @@
+#include "CurveVariants.h"
 #include "DistortionModule.h"
-#include "ParameterIds.h"
 #include "unit/ReferenceEngine.h"
 #include "unit/TestSignals.h"
 

@@ -1,5 +1,5 @@
+#include "CurveVariants.h"
 #include "DistortionEngine.h"
-#include "ParameterIds.h"
 #include "unit/ReferenceEngine.h"
 
 #include <gtest/gtest.h>

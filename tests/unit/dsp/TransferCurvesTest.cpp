@@ -1,4 +1,4 @@
-#include "ParameterIds.h"
+#include "CurveVariants.h"
 #include "TransferCurves.h"
 #include "unit/ReferenceEngine.h"
 

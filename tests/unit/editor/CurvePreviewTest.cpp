@@ -1,4 +1,5 @@
 #include "CurvePreview.h"
+#include "CurveVariants.h"
 #include "ModuleScreen.h"
 #include "ParameterIds.h"
 #include "QZPyrelithAudioProcessor.h"

@@ -1,3 +1,4 @@
+#include "CurveVariants.h"
 #include "EditorTestSupport.h"
 #include "support/AudioThreadGuard.h"
 

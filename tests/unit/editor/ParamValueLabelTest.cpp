@@ -1,3 +1,4 @@
+#include "CurveVariants.h"
 #include "ParamValueLabel.h"
 #include "ParameterIds.h"
 #include "ParameterTestSupport.h"

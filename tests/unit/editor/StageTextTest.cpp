@@ -2,6 +2,7 @@
 // title stays clear of the type selector laid over the display's top right, and no title,
 // selector or band text is smaller than 7 pixels or cut off by its box.
 
+#include "CurveVariants.h"
 #include "EditorTestSupport.h"
 
 #include <utility>

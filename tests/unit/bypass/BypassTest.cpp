@@ -267,26 +267,54 @@ TEST (Bypass, SwitchingAgainDuringAFadeTurnsItAround)
 }
 
 // Blocks of 512, 3 and 1 samples at each factor: the bypassed output is the input delayed by
-// the reported latency from the end of the fade on.
+// the reported latency from the end of the fade on. An instance never prepared has told the host
+// no latency and has no fade to play, so its bypassed output is the input from the first sample.
 TEST (Bypass, OutputIsTheInputDelayedByTheReportedLatencyAfterTheFade)
 {
+    struct Row
+    {
+        const char* name;
+        int choice;              // Off, 2x, 4x
+        int blockSize;
+        bool prepared;           // for blocks of 512, then played unbypassed until the switch
+    };
+
+    const Row rows[] {
+        { "Off, blocks of 512", 0, 512, true },
+        { "Off, blocks of 3", 0, 3, true },
+        { "Off, blocks of 1", 0, 1, true },
+        { "2x, blocks of 512", 1, 512, true },
+        { "2x, blocks of 3", 1, 3, true },
+        { "2x, blocks of 1", 1, 1, true },
+        { "4x, blocks of 512", 2, 512, true },
+        { "4x, blocks of 3", 2, 3, true },
+        { "4x, blocks of 1", 2, 1, true },
+        { "not prepared", 2, 512, false },
+    };
+
     const auto fade = juce::roundToInt (rate * BypassFade::fadeSeconds);
 
-    for (const int choice : { 0, 1, 2 })
+    for (const auto& row : rows)
     {
-        for (const int blockSize : { 512, 3, 1 })
+        QZPyrelithAudioProcessor p;
+        paramtest::set (p, oversampleParamID, (float) row.choice);
+        auto from = 0;
+
+        if (row.prepared)
         {
-            QZPyrelithAudioProcessor p;
-            paramtest::set (p, oversampleParamID, (float) choice);
             p.prepareToPlay (rate, 512);
-            const auto latency = p.getLatencySamples();
-            EXPECT_EQ (latency, p.engine.latencySamples.load());
-            const auto where = "choice " + juce::String (choice) + ", blocks of " + juce::String (blockSize);
+            EXPECT_EQ (p.getLatencySamples(), p.engine.latencySamples.load()) << row.name;
 
             play (p, false, 0, 2000, 512);
-            play (p, true, 2000, fade, blockSize);
-            expectDelayedInput (play (p, true, 2000 + fade, 1500, blockSize), 2000 + fade, latency, where);
+            play (p, true, 2000, fade, row.blockSize);
+            from = 2000 + fade;
         }
+        else
+        {
+            EXPECT_EQ (p.getLatencySamples(), 0) << row.name;
+        }
+
+        expectDelayedInput (play (p, true, from, 1500, row.blockSize), from, p.getLatencySamples(), row.name);
     }
 
     QZPyrelithAudioProcessor p;

@@ -21,20 +21,21 @@ void BypassSwitch::process (juce::AudioBuffer<float>& block, DistortionEngine& e
         return;
     }
 
-    const auto numSamples = block.getNumSamples();
     const auto pieceSize = scratch.getNumSamples();
+
+    if (pieceSize == 0)
+    {
+        // Not prepared: there is no engine output to keep in step and no latency the host was
+        // told, only the input to pass on. The delay has no channels yet and would clear them.
+        guardInput (block);
+        return;
+    }
+
+    const auto numSamples = block.getNumSamples();
     const auto channels = juce::jmin (block.getNumChannels(), scratch.getNumChannels());
 
     for (int channel = channels; channel < block.getNumChannels(); ++channel)
         block.clear (channel, 0, numSamples);
-
-    if (pieceSize == 0)
-    {
-        // Not prepared: there is no engine output to keep in step, only the input to pass on.
-        delay.process (block, delaySamples);
-        guardInput (block);
-        return;
-    }
 
     for (int start = 0; start < numSamples; start += pieceSize)
     {

@@ -30,7 +30,8 @@ public:
         by delaySamples (bypassed), or a crossfade between the two after a switch. A block
         longer than the prepared size is taken in pieces of that size. Channels beyond the
         prepared ones stay as the engine leaves them while processing, and are silent once
-        bypassing or fading: they have no delayed input of their own. */
+        bypassing or fading: they have no delayed input of their own. Before prepare the block
+        stays the input, only guarded. */
     void process (juce::AudioBuffer<float>& block, DistortionEngine& engine, bool bypassed, int delaySamples) noexcept;
 
 private:
